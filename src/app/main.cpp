@@ -1,0 +1,18 @@
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Compilador Vortan"));
+    QApplication::setApplicationVersion(QStringLiteral(VORTAN_VERSION));
+    const QStringList args = QApplication::arguments();
+    // First argument "debug" (any case): the builds keep their temporary files.
+    const bool debugMode = args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
+    const QString dirPrograma = QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+
+    MainWindow window(dirPrograma, debugMode);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Every modal question, notice and file or printer dialog goes through this interface: the
+// main window shows real dialogs, the command-line front end prints the text and takes the
+// default answer, and tests script the answers.
+class Dialogs {
+public:
+    enum Button { Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
+    enum Icon { Information, Warning, Critical, Question };
+
+    // A file dialog's settings. Filter is a "description|pattern|description|pattern" list
+    // whose first pair is selected at first; DefaultExt is a ".ext|.ext" list whose first
+    // entry is added to a name typed without an extension.
+    struct FileSpec {
+        QString Title;
+        QString Dir;
+        QString Filter;
+        QString DefaultExt;
+        QString FileName;
+    };
+
+    virtual ~Dialogs() = default;
+
+    // A modal message box with the given buttons (an OR of Button); returns the one chosen.
+    virtual Button Message(const QString& title, const QString& text, Icon icon,
+                           int buttons) = 0;
+    // Empty when the user cancels.
+    virtual QString OpenFileName(const FileSpec& spec) = 0;
+    virtual QString SaveFileName(const FileSpec& spec) = 0;
+    // True when the user confirms the print dialog.
+    virtual bool PrintDialog() = 0;
+    virtual void PrinterSetupDialog() = 0;
+
+    // The general failure handler's box: the failure's text with an error icon.
+    void Failure(const QString& text) { Message(QStringLiteral("Compilador Vortan"), text, Critical, Ok); }
+    // An error box with an OK button ("Erro gravando o arquivo", ...).
+    void Error(const QString& text) { Message(QStringLiteral("Erro"), text, Critical, Ok); }
+};

@@ -1,0 +1,144 @@
+// The source file and clipboard commands of the main window.
+#include "shell/mainwindow.h"
+
+#include "editor/colormemo.h"
+#include "shell/sourcefile.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+const QString kSection = QStringLiteral("Vortan");
+}
+
+Dialogs::FileSpec MainWindow::SourceDialogSpec(const QString& title) const {
+    Dialogs::FileSpec spec;
+    spec.Title = title;
+    spec.Dir = m_dirFonte;
+    if (m_target.BasicChecked()) {
+        spec.Filter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+        spec.DefaultExt = QStringLiteral(".bas|.C|.H");
+    } else {
+        spec.Filter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+        spec.DefaultExt = QStringLiteral(".C|.H|.bas");
+    }
+    return spec;
+}
+
+bool MainWindow::AskToSave() {
+    if (!RichEdit1->document()->isModified()) return true;
+    switch (m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
+                               Dialogs::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel)) {
+    case Dialogs::Yes: FileSave(); return true;
+    case Dialogs::No: return true;
+    default: return false; // Cancel keeps the text in the editor
+    }
+}
+
+void MainWindow::LoadSource(const QString& path) {
+    QStringList lines;
+    if (SourceFile::Load(path, &lines)) {
+        RichEdit1->SetLines(lines);
+        RichEdit1->document()->setModified(false);
+        cmdSave->setEnabled(false);
+    } else {
+        m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
+    }
+    RichEdit1->GoToLine(0);
+    RichEdit1->document()->setModified(false);
+    m_compilado = false;
+}
+
+void MainWindow::FileNew() {
+    if (!AskToSave()) return;
+    RichEdit1->ClearText();
+    RichEdit1->GoToLine(0);
+    m_nomeArquivo.clear();
+    lblNome->setText(QStringLiteral("Arquivo: Sem nome"));
+    lblNome->adjustSize();
+}
+
+void MainWindow::FileOpen() {
+    if (!AskToSave()) return;
+    Dialogs::FileSpec spec = SourceDialogSpec(QStringLiteral("Abrir arquivo fonte"));
+    const QString path = m_dialogs->OpenFileName(spec);
+    if (!path.isEmpty()) {
+        const QFileInfo fi(path);
+        QStringList probe;
+        // A file that cannot be read leaves the name, the label and the flags describing the
+        // text the editor still holds, so a later Salvar cannot overwrite the file.
+        const bool readable = SourceFile::Load(path, &probe);
+        m_dirFonte = fi.absolutePath() + QLatin1Char('/');
+        m_ini.WriteString(kSection, QStringLiteral("dir"), m_dirFonte);
+        m_ini.WriteString(kSection, QStringLiteral("RECENTE1"), path);
+        mnuRecente1->setText(path);
+        if (readable) {
+            m_nomeArquivo = path;
+            lblNome->setText(QStringLiteral("Arquivo: ") + fi.fileName());
+            lblNome->adjustSize();
+            LoadSource(path);
+        } else {
+            m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
+        }
+    }
+    RichEdit1->SetCaretOffset(5000);
+}
+
+void MainWindow::mnuRecente1Click() {
+    const QString path = m_ini.ReadString(kSection, QStringLiteral("RECENTE1"), QString());
+    QStringList probe;
+    if (SourceFile::Load(path, &probe)) {
+        m_nomeArquivo = path;
+        lblNome->setText(QStringLiteral("Arquivo: ") + QFileInfo(path).fileName());
+        lblNome->adjustSize();
+        LoadSource(path);
+    } else {
+        m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
+    }
+    RichEdit1->SetCaretOffset(5000);
+}
+
+bool MainWindow::FileSave() {
+    if (m_nomeArquivo.isEmpty()) return FileSaveAs();
+    if (!SourceFile::Save(m_nomeArquivo, RichEdit1->Lines())) {
+        m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
+        return false;
+    }
+    RichEdit1->document()->setModified(false);
+    cmdSave->setEnabled(false);
+    return true;
+}
+
+bool MainWindow::FileSaveAs() {
+    Dialogs::FileSpec spec = SourceDialogSpec(QStringLiteral("Salvar arquivo fonte como..."));
+    spec.FileName = m_saveDialogName;
+    const QString path = m_dialogs->SaveFileName(spec);
+    if (path.isEmpty()) return false;
+    m_saveDialogName = path;
+    const QFileInfo fi(path);
+    m_nomeArquivo = path;
+    lblNome->setText(QStringLiteral("Arquivo: ") + fi.fileName());
+    lblNome->adjustSize();
+    m_dirFonte = fi.absolutePath() + QLatin1Char('/');
+    m_ini.WriteString(kSection, QStringLiteral("dir"), m_dirFonte);
+    return FileSave();
+}
+
+void MainWindow::FilePrint() { m_dialogs->PrintDialog(); }
+
+void MainWindow::FilePrintSetup() { m_dialogs->PrinterSetupDialog(); }
+
+void MainWindow::EditUndo() {} // the menu item has no command behind it
+
+void MainWindow::EditCut() { RichEdit1->cut(); }
+
+void MainWindow::EditCopy() { RichEdit1->copy(); }
+
+void MainWindow::cmdPasteClick() { RichEdit1->paste(); }
+
+void MainWindow::RichEdit1Change() {
+    cmdSave->setEnabled(true);
+    m_compilado = false;
+}

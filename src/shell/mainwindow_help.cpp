@@ -1,0 +1,10 @@
+// The Ajuda menu and the upgrade command of the main window.
+#include "shell/mainwindow.h"
+
+#include <QMenu>
+
+void MainWindow::BuildHelpMenu() {
+    mnuAjuda->addAction(QStringLiteral("Sobre..."));
+}
+
+void MainWindow::mnuUpgradeClick() {}

@@ -1,0 +1,22 @@
+// The serial port commands of the main window: port choice, VT1 download and debug.
+#include "shell/mainwindow.h"
+
+#include "board/serialport.h"
+
+#include <QAction>
+
+namespace {
+const QString kSection = QStringLiteral("Vortan");
+}
+
+void MainWindow::mnuCOMClick(int n) {
+    ComPort1->SetPortOpen(false);
+    const QString name = QStringLiteral("COM%1").arg(n);
+    ComPort1->SetPortName(name);
+    for (int i = 0; i < 4; ++i) mnuCOM[i]->setChecked(i == n - 1);
+    m_ini.WriteString(kSection, QStringLiteral("COM"), name);
+}
+
+void MainWindow::cmdDownloadClick() {}
+
+void MainWindow::cmdDebugClick() {}

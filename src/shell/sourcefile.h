@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Source text is single-byte: each byte is one character (Latin-1), so every byte value
+// survives a load and a save unchanged.
+namespace SourceFile {
+
+// Splits file contents into editor lines: a CR ends a line and an LF right after it
+// belongs to that line end; any other LF is an ordinary character; Ctrl-Z ends the text;
+// a last line without a line end is still a line.
+QStringList ParseLines(const QByteArray& bytes);
+
+// Every line followed by CR LF; no lines give no bytes.
+QByteArray JoinLines(const QStringList& lines);
+
+// Reads a file into lines; false when it cannot be opened or read.
+bool Load(const QString& path, QStringList* lines);
+
+// Writes the lines to a temporary file beside the target and replaces the target only once
+// everything is written, so a failed write never truncates the user's file.
+bool Save(const QString& path, const QStringList& lines);
+
+} // namespace SourceFile

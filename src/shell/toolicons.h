@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The tool bar's pictures, drawn at run time so that the program needs no image files.
+namespace ToolIcons {
+QIcon Icon(const QString& name);
+}
