@@ -1,4 +1,4 @@
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,18 +1,7 @@
 #include "cli/cli.h"
 
-#include "build/toolrunner.h"
-#include "build/vt1build.h"
-#include "cli/clihost.h"
-#include "shell/sourcefile.h"
-#include "shell/targetmodel.h"
-#include "shell/vortanerror.h"
-
-#include <QDir>
-#include <QFileInfo>
-
 #include <atomic>
 #include <csignal>
-#include <unistd.h>
 
 namespace Cli {
 
@@ -37,14 +26,7 @@ const char kUsageText[] =
     "Códigos de saída: 0 sucesso, 1 erro de compilação, 2 uso incorreto,\n"
     "3 erro de arquivo ou de porta, 4 cancelado.\n";
 
-struct Options {
-    QString dir;
-    bool debug = false;
-    QString command;
-    QString board;
-    QString lang;
-    QStringList positional;
-};
+} // namespace
 
 int Usage(QTextStream& err, const QString& problem) {
     if (!problem.isEmpty()) err << "vortan-cli: " << problem << "\n\n";
@@ -53,32 +35,32 @@ int Usage(QTextStream& err, const QString& problem) {
     return kUsage;
 }
 
-// Parses the common options and the command's own; false with a problem text on misuse.
+namespace {
+
+// Options that take no value; every other "--name" takes the next argument.
+const QStringList kFlags = {QStringLiteral("debug"), QStringLiteral("word")};
+
+// Parses the command line; false with a problem text on misuse (empty for --help).
 bool Parse(const QStringList& args, Options& o, QString& problem) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&](QString& into) {
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            problem.clear();
+            return false;
+        }
+        if (a.startsWith(QLatin1String("--"))) {
+            const QString name = a.mid(2);
+            if (kFlags.contains(name)) {
+                if (name == QLatin1String("debug")) o.debug = true;
+                else o.flags << name;
+                continue;
+            }
             if (i + 1 >= args.size()) {
                 problem = QStringLiteral("falta o valor de %1").arg(a);
                 return false;
             }
-            into = args[++i];
-            return true;
-        };
-        if (a == QLatin1String("--dir")) {
-            if (!value(o.dir)) return false;
-        } else if (a == QLatin1String("--debug")) {
-            o.debug = true;
-        } else if (a == QLatin1String("--board")) {
-            if (!value(o.board)) return false;
-        } else if (a == QLatin1String("--lang")) {
-            if (!value(o.lang)) return false;
-        } else if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            problem.clear();
-            return false;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            problem = QStringLiteral("opção desconhecida: %1").arg(a);
-            return false;
+            if (name == QLatin1String("dir")) o.dir = args[++i];
+            else o.values.insert(name, args[++i]);
         } else if (o.command.isEmpty()) {
             o.command = a;
         } else {
@@ -90,55 +72,6 @@ bool Parse(const QStringList& args, Options& o, QString& problem) {
         return false;
     }
     return true;
-}
-
-int Build(const Options& o, QTextStream& out, QTextStream& err) {
-    if (o.positional.size() != 1) return Usage(err, QStringLiteral("indique um arquivo fonte"));
-    const Board board = TargetModel::BoardFromTipo(o.board);
-    if (board == Board::None) return Usage(err, QStringLiteral("placa desconhecida: %1").arg(o.board));
-    QString lang = o.lang.isEmpty() ? QStringLiteral("BASIC") : o.lang.toUpper();
-    if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.lang));
-
-    const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
-    if (!QFileInfo(dir).isDir()) {
-        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(dir) << Qt::endl;
-        return kFileOrPort;
-    }
-    QStringList lines;
-    if (!SourceFile::Load(o.positional.first(), &lines)) {
-        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
-        return kFileOrPort;
-    }
-
-    // The language command and then the board command, as the IDE's start-up applies them.
-    TargetModel target(nullptr, nullptr);
-    target.Restore(lang, o.board);
-    if (!IsVt1(target.SelectedBoard())) {
-        err << QStringLiteral("A compilação para as placas AVR ainda não está disponível.") << Qt::endl;
-        return kUsage;
-    }
-
-    CliHost host(lines, target.SelectedBoard(), target.BasicChecked(), err);
-    ToolRunner runner(dir);
-    runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    try {
-        Vt1Build::Run(host, runner, dir);
-    } catch (const VortanError& e) {
-        err << e.Text() << Qt::endl;
-        return kBuildFailed;
-    }
-    if (host.Compilado()) {
-        out << host.Panel1() << Qt::endl;
-        return kOk;
-    }
-    const QString report = host.FailureReport();
-    if (report.isEmpty())
-        err << QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).").arg(dir)
-            << Qt::endl;
-    out << report;
-    out.flush();
-    return kBuildFailed;
 }
 
 } // namespace
@@ -158,8 +91,11 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     o.dir = exeDir;
     QString problem;
     if (!Parse(args, o, problem)) return Usage(err, problem);
-    if (o.command == QLatin1String("build")) return Build(o, out, err);
-    return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
+    int code;
+    if (o.command == QLatin1String("build")) code = Build(o, out, err);
+    else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
+    // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
+    return CancelRequested() ? int(kCancelled) : code;
 }
 
 } // namespace Cli

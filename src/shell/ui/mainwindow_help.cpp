@@ -1,5 +1,5 @@
 // The Ajuda menu and the upgrade command of the main window.
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include <QMenu>
 

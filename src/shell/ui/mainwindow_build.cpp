@@ -1,5 +1,5 @@
 // The build commands of the main window.
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include "build/vt1build.h"
 

@@ -1,4 +1,4 @@
-#include "editor/colormemo.h"
+#include "editor/ui/colormemo.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

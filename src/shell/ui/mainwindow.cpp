@@ -1,13 +1,13 @@
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include "board/portmap.h"
 #include "board/serialport.h"
-#include "build/frmerro.h"
-#include "editor/colormemo.h"
-#include "editor/gradprogress.h"
+#include "build/ui/frmerro.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
 #include "shell/formlayout.h"
-#include "shell/qtdialogs.h"
-#include "shell/toolicons.h"
+#include "shell/ui/qtdialogs.h"
+#include "shell/ui/toolicons.h"
 #include "shell/vortanerror.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "build/frmerro.h"
+#include "build/ui/frmerro.h"
 
-#include "editor/colormemo.h"
+#include "editor/ui/colormemo.h"
 
 #include <QShowEvent>
 

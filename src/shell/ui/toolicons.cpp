@@ -1,4 +1,4 @@
-#include "shell/toolicons.h"
+#include "shell/ui/toolicons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // The source file and clipboard commands of the main window.
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
-#include "editor/colormemo.h"
+#include "editor/ui/colormemo.h"
 #include "shell/sourcefile.h"
 
 #include <QAction>

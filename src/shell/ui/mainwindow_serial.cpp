@@ -1,5 +1,5 @@
 // The serial port commands of the main window: port choice, VT1 download and debug.
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 #include "board/serialport.h"
 

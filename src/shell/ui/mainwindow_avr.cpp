@@ -1,5 +1,5 @@
 // The AVR board commands of the main window: programming, reset control and terminal.
-#include "shell/mainwindow.h"
+#include "shell/ui/mainwindow.h"
 
 void MainWindow::cmdGravaM8Click() {}
 

@@ -1,4 +1,4 @@
-#include "shell/qtdialogs.h"
+#include "shell/ui/qtdialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
