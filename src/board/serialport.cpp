@@ -1,6 +1,21 @@
 #include "board/serialport.h"
 
 #include "board/portmap.h"
+#include "board/qtportbackend.h"
+#include "board/serialerror.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cerrno>
+
+SerialPort::SerialPort(QObject* parent) : QObject(parent) {
+    m_factory = [] { return std::make_unique<QtPortBackend>(); };
+}
+
+SerialPort::~SerialPort() { CloseQuietly(); }
+
+void SerialPort::SetBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
 
 QString SerialPort::NormalisePortName(const QString& name) {
     QString rest = name;
@@ -11,8 +26,151 @@ QString SerialPort::NormalisePortName(const QString& name) {
     return QStringLiteral("COM%1").arg(n);
 }
 
-void SerialPort::SetPortName(const QString& name) { m_name = NormalisePortName(name); }
+void SerialPort::SetPortName(const QString& name) {
+    const QString normal = name.startsWith(QLatin1Char('/')) ? name : NormalisePortName(name);
+    const bool reopen = m_open;
+    if (reopen) ClosePort();
+    m_name = normal;
+    if (reopen) OpenPort();
+}
 
-void SerialPort::SetPortOpen(bool open) { m_open = open; }
+QString SerialPort::DevicePath() const { return PortMap::DeviceFor(m_name, m_ini); }
+
+void SerialPort::Check(bool ok, int code) {
+    if (!ok) throw SerialPortError(code, m_backend ? m_backend->ErrorNumber() : EBADF);
+}
+
+void SerialPort::SetPortOpen(bool open) {
+    if (open == m_open) return;
+    if (open) OpenPort();
+    else ClosePort();
+}
+
+void SerialPort::OpenPort() {
+    if (m_open) return;
+    m_backend = m_factory();
+    connect(m_backend.get(), &PortBackend::ReadyRead, this, [this] {
+        if (!m_open) return;
+        const qint64 n = m_backend->BytesAvailable();
+        if (n > 0) emit OnRxChar(int(n));
+    });
+    const QString device = DevicePath();
+    if (!m_backend->Open(device)) {
+        const int err = m_backend->ErrorNumber();
+        m_backend.reset();
+        throw SerialPortError(SerialPortError::OpenFailed, err);
+    }
+    m_open = true;
+    try {
+        Check(m_backend->SetLineFormat(m_rate), SerialPortError::SetStateFailed);
+        // Both modem lines rise with the opening (the AVR boards' reset is released by them).
+        Check(m_backend->SetDtr(true), SerialPortError::SetStateFailed);
+        Check(m_backend->SetRts(true), SerialPortError::SetStateFailed);
+    } catch (...) {
+        CloseQuietly();
+        throw;
+    }
+}
+
+void SerialPort::ClosePort() {
+    if (!m_open) return;
+    const bool purged = m_backend->Purge(true, true);
+    const int err = m_backend->ErrorNumber();
+    CloseQuietly();
+    if (!purged) throw SerialPortError(SerialPortError::PurgeFailed, err);
+}
+
+void SerialPort::CloseQuietly() noexcept {
+    if (!m_backend) return;
+    m_open = false;
+    m_backend->disconnect(this);
+    m_backend->Close();
+    // Deleted later: this may run inside the backend's own signal.
+    m_backend.release()->deleteLater();
+}
+
+int SerialPort::BytesWaiting() {
+    if (!m_open) throw SerialPortError(SerialPortError::ClearErrorFailed, EBADF);
+    const qint64 n = m_backend->BytesAvailable();
+    Check(n >= 0, SerialPortError::ClearErrorFailed);
+    return int(n);
+}
+
+int SerialPort::ReadBytes(char* buffer, int n) {
+    if (!m_open) throw SerialPortError(SerialPortError::ReadFailed, EBADF);
+    if (n <= 0) return 0;
+    if (BytesWaiting() < n) WaitForBytes(n, nullptr, ReadTimeoutMs(n));
+    if (!m_open) throw SerialPortError(SerialPortError::ReadFailed, EBADF);
+    const qint64 got = m_backend->Read(buffer, n);
+    Check(got >= 0, SerialPortError::ReadFailed);
+    return int(got);
+}
+
+int SerialPort::WriteBytes(const char* buffer, int n) {
+    if (!m_open) throw SerialPortError(SerialPortError::WriteFailed, EBADF);
+    const qint64 sent = m_backend->Write(buffer, n, WriteTimeoutMs(n));
+    Check(sent >= 0, SerialPortError::WriteFailed);
+    return int(sent);
+}
+
+void SerialPort::PurgeBuffers(bool input, bool output) {
+    if (!m_open) throw SerialPortError(SerialPortError::PurgeFailed, EBADF);
+    Check(m_backend->Purge(input, output), SerialPortError::PurgeFailed);
+}
+
+void SerialPort::SetDtrLine(bool on) {
+    if (!m_open) throw SerialPortError(SerialPortError::EscapeFailed, EBADF);
+    Check(m_backend->SetDtr(on), SerialPortError::EscapeFailed);
+}
+
+void SerialPort::SetRtsLine(bool on) {
+    if (!m_open) throw SerialPortError(SerialPortError::EscapeFailed, EBADF);
+    Check(m_backend->SetRts(on), SerialPortError::EscapeFailed);
+}
+
+void SerialPort::SetBreakState(bool on) {
+    if (!m_open) throw SerialPortError(SerialPortError::EscapeFailed, EBADF);
+    Check(m_backend->SetBreak(on), SerialPortError::EscapeFailed);
+}
+
+void SerialPort::SelectBaudRate(BaudRate rate) {
+    if (rate == m_rate) return;
+    m_rate = rate;
+    if (m_open) Check(m_backend->SetRate(m_rate), SerialPortError::SetStateFailed);
+}
 
 QStringList SerialPort::ListPorts() const { return PortMap::ComNames(m_ini); }
+
+SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<bool()>& cancelled,
+                                                int timeoutMs, int pollMs) {
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
+    if (timeoutMs >= 0) deadline.start(timeoutMs);
+    QTimer poll;
+    if (pollMs > 0) poll.start(pollMs);
+    for (;;) {
+        if (!m_open) return WaitResult::Closed;
+        if (cancelled && cancelled()) return WaitResult::Cancelled;
+        if (BytesWaiting() >= count) return WaitResult::Ready;
+        if (timedOut) return WaitResult::TimedOut;
+        // Sleeps until the next event: bytes from the device, a key, a paint, a timer.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+QString SerialPort::BusyMessage(const QString& owner) {
+    return QStringLiteral("A porta serial está em uso (%1). Termine esse comando (ESC cancela) "
+                          "antes de iniciar outro.")
+        .arg(owner);
+}
+
+void SerialPort::Claim(const QString& owner) {
+    if (Busy()) throw VortanError(BusyMessage(m_owner));
+    m_owner = owner;
+}
+
+void SerialPort::Release(const QString& owner) {
+    if (m_owner == owner) m_owner.clear();
+}

@@ -73,7 +73,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    ComPort1->SetPortOpen(false);
+    ComPort1->CloseQuietly();
 }
 
 QToolButton* MainWindow::AddButton(const QString& name, const QString& tip, const QString& icon,
@@ -399,7 +399,8 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::cmdEndClick() {
-    ComPort1->SetPortOpen(false);
+    m_cancelado = true;
+    ComPort1->CloseQuietly();
     if (!RichEdit1->document()->isModified()) {
         EndProgram();
         return;
@@ -423,7 +424,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    ComPort1->SetPortOpen(false);
+    // A serial loop waiting under this window ends at its next wake-up.
+    m_cancelado = true;
+    ComPort1->CloseQuietly();
     if (RichEdit1->document()->isModified() &&
         m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
                            Dialogs::Question, Dialogs::Yes | Dialogs::No) == Dialogs::Yes &&

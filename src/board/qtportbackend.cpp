@@ -1,0 +1,141 @@
+#include "board/qtportbackend.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// QSerialPort reports its own error kinds; the message wants the system's number. These are
+// the errno values QSerialPort folds into each kind.
+int ErrnoFor(QSerialPort::SerialPortError e) {
+    switch (e) {
+    case QSerialPort::DeviceNotFoundError: return ENOENT;
+    case QSerialPort::PermissionError: return EACCES;
+    case QSerialPort::OpenError: return EBUSY;
+    case QSerialPort::UnsupportedOperationError: return ENOTTY;
+    case QSerialPort::TimeoutError: return ETIMEDOUT;
+    case QSerialPort::NotOpenError: return EBADF;
+    case QSerialPort::NoError: return 0;
+    default: return EIO;
+    }
+}
+
+} // namespace
+
+QtPortBackend::QtPortBackend(QObject* parent) : PortBackend(parent) {
+    connect(&m_port, &QSerialPort::readyRead, this, &PortBackend::ReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtPortBackend::OnError);
+}
+
+bool QtPortBackend::IsPtyDevice(const QString& device) {
+    if (QFileInfo(device).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"))) return true;
+    struct stat st {};
+    if (stat(QFile::encodeName(device).constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned maj = major(st.st_rdev);
+    return maj >= 136 && maj <= 143; // Unix98 pty slaves
+}
+
+void QtPortBackend::OnError(QSerialPort::SerialPortError error) {
+    // A read or resource failure on an open port means the device is gone (an unplugged
+    // adapter answers every read with EIO; so does a pty whose other end closed).
+    if (!m_port.isOpen()) return;
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+        if (m_lost) return;
+        m_lost = true;
+        m_error = ErrnoFor(error);
+        emit Lost();
+    }
+}
+
+bool QtPortBackend::Fail() {
+    m_error = ErrnoFor(m_port.error());
+    if (m_error == 0) m_error = EIO;
+    return false;
+}
+
+bool QtPortBackend::Open(const QString& device) {
+    m_lost = false;
+    m_error = 0;
+    if (device.isEmpty()) {
+        m_error = ENOENT;
+        return false;
+    }
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite)) return Fail();
+    m_pty = IsPtyDevice(device);
+    return true;
+}
+
+void QtPortBackend::Close() {
+    if (m_port.isOpen()) m_port.close();
+    m_lost = false;
+}
+
+bool QtPortBackend::SetLineFormat(int baud) {
+    // The input queue is as small as the board protocols assume: 1024 bytes.
+    m_port.setReadBufferSize(1024);
+    if (!m_port.setBaudRate(baud) || !m_port.setDataBits(QSerialPort::Data8) ||
+        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+        !m_port.setFlowControl(QSerialPort::NoFlowControl))
+        return Fail();
+    return true;
+}
+
+bool QtPortBackend::SetRate(int baud) { return m_port.setBaudRate(baud) || Fail(); }
+
+qint64 QtPortBackend::BytesAvailable() {
+    if (m_lost) return -1;
+    return m_port.bytesAvailable();
+}
+
+qint64 QtPortBackend::Read(char* data, qint64 max) {
+    if (m_lost) return -1;
+    const qint64 n = m_port.read(data, max);
+    if (n < 0) Fail();
+    return n;
+}
+
+qint64 QtPortBackend::Write(const char* data, qint64 count, int timeoutMs) {
+    if (m_lost) return -1;
+    if (m_port.write(data, count) != count) {
+        Fail();
+        return -1;
+    }
+    // flush() hands what it can to the driver without blocking; a full driver queue is
+    // waited for up to the write time-out.
+    m_port.flush();
+    if (m_port.bytesToWrite() > 0) m_port.waitForBytesWritten(timeoutMs);
+    if (m_lost) return -1;
+    return count - m_port.bytesToWrite();
+}
+
+bool QtPortBackend::Purge(bool input, bool output) {
+    if (m_lost) return false;
+    QSerialPort::Directions d;
+    if (input) d |= QSerialPort::Input;
+    if (output) d |= QSerialPort::Output;
+    return !d || m_port.clear(d) || Fail();
+}
+
+bool QtPortBackend::SetDtr(bool on) {
+    if (m_lost) return false;
+    if (m_pty) return true;
+    return m_port.setDataTerminalReady(on) || Fail();
+}
+
+bool QtPortBackend::SetRts(bool on) {
+    if (m_lost) return false;
+    if (m_pty) return true;
+    return m_port.setRequestToSend(on) || Fail();
+}
+
+bool QtPortBackend::SetBreak(bool on) {
+    if (m_lost) return false;
+    // A pty accepts the break request but the other side never sees it; the simulated
+    // board announces itself without it.
+    if (m_port.setBreakEnabled(on)) return true;
+    return m_pty || Fail();
+}
