@@ -18,6 +18,10 @@ const char kUsageText[] =
     "\n"
     "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] ARQUIVO\n"
     "      compila ARQUIVO como o botão de compilação do IDE\n"
+    "  download --board LT|1 --port PORTA ARQUIVO\n"
+    "      compila ARQUIVO e envia code.obj à placa VT1 (PORTA: COM1..COM16 ou /dev/...)\n"
+    "  debug --port PORTA [--word] [--count N]\n"
+    "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote\n"
     "\n"
     "  --dir DIR   diretório do programa (ferramentas e arquivos temporários);\n"
     "              padrão: o diretório do executável\n"
@@ -93,6 +97,8 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     if (!Parse(args, o, problem)) return Usage(err, problem);
     int code;
     if (o.command == QLatin1String("build")) code = Build(o, out, err);
+    else if (o.command == QLatin1String("download")) code = Download(o, out, err);
+    else if (o.command == QLatin1String("debug")) code = Debug(o, out, err);
     else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;

@@ -37,5 +37,7 @@ void InstallCancelHandler();
 
 // The commands, one file each.
 int Build(const Options& o, QTextStream& out, QTextStream& err);
+int Download(const Options& o, QTextStream& out, QTextStream& err);
+int Debug(const Options& o, QTextStream& out, QTextStream& err);
 
 } // namespace Cli

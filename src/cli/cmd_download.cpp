@@ -1,0 +1,85 @@
+#include "cli/cli.h"
+
+#include "board/serialerror.h"
+#include "board/serialport.h"
+#include "board/vt1download.h"
+#include "build/toolrunner.h"
+#include "build/vt1build.h"
+#include "cli/clihost.h"
+#include "cli/cliserialhost.h"
+#include "shell/inifile.h"
+#include "shell/sourcefile.h"
+#include "shell/targetmodel.h"
+#include "shell/vortanerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Cli {
+
+int Download(const Options& o, QTextStream& out, QTextStream& err) {
+    if (o.positional.size() != 1) return Usage(err, QStringLiteral("indique um arquivo fonte"));
+    const QString boardName = o.Value(QStringLiteral("board"));
+    const Board board = TargetModel::BoardFromTipo(boardName);
+    if (!IsVt1(board))
+        return Usage(err, QStringLiteral("o download é para as placas VT1 (--board LT ou 1): %1").arg(boardName));
+    const QString portName = o.Value(QStringLiteral("port"));
+    if (portName.isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+
+    const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo(dir).isDir()) {
+        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(dir) << Qt::endl;
+        return kFileOrPort;
+    }
+    QStringList lines;
+    if (!SourceFile::Load(o.positional.first(), &lines)) {
+        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
+        return kFileOrPort;
+    }
+
+    CliHost build(lines, board, true, err);
+    ToolRunner runner(dir);
+    runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
+    IniFile ini(dir + QStringLiteral("VT.INI"));
+    SerialPort port;
+    port.SetPortMap(&ini);
+    port.SetPortName(portName);
+    CliSerialHost host(err);
+
+    // Built first, as the IDE's Download does when the source is not built.
+    const auto ensureBuilt = [&] {
+        Vt1Build::Run(build, runner, dir);
+        if (!build.Compilado()) out << build.FailureReport();
+        else err << build.Panel1().trimmed() << Qt::endl;
+        return build.Compilado();
+    };
+    Vt1Download::Outcome result;
+    try {
+        PortClaim claim(port, QStringLiteral("Download"));
+        result = Vt1Download::Run(host, port, dir, ensureBuilt);
+    } catch (const VortanError& e) {
+        err << e.Text() << Qt::endl;
+        return kFileOrPort;
+    }
+    switch (result.result) {
+    case Vt1Download::Result::NotBuilt: return kBuildFailed;
+    case Vt1Download::Result::NoImage:
+        err << QStringLiteral("code.obj tem menos de 128 bytes: nada foi enviado.") << Qt::endl;
+        return kFileOrPort;
+    case Vt1Download::Result::Cancelled:
+        err << QStringLiteral("Cancelado.") << Qt::endl;
+        return kCancelled;
+    case Vt1Download::Result::EchoError:
+        out << host.Status().trimmed() << Qt::endl;
+        return kFileOrPort;
+    case Vt1Download::Result::Done: break;
+    }
+    out << host.Status().trimmed() << Qt::endl;
+    if (result.cancelledInTransfer) {
+        err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
+        return kCancelled;
+    }
+    return kOk;
+}
+
+} // namespace Cli
