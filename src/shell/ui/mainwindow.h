@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/serialhost.h"
 #include "build/buildhost.h"
 #include "build/toolrunner.h"
 #include "shell/dialogs.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class ColorMemo;
+class frmDebug;
 class frmErro;
 class GradProgress;
 class QAction;
@@ -23,7 +25,7 @@ class SerialPort;
 
 // The main window: owner of the workspace state and of every command. Its control and
 // command names are the program's own (RichEdit1, cmdCompileClick, ...).
-class MainWindow : public QMainWindow, public BuildHost, public RuleSwitches {
+class MainWindow : public QMainWindow, public BuildHost, public RuleSwitches, public SerialHost {
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
@@ -37,8 +39,8 @@ public:
     bool DebugMode() const { return m_debugMode; }
     const QString& NomeArquivo() const { return m_nomeArquivo; }
     const QString& DirFonte() const { return m_dirFonte; }
-    bool Cancelado() const { return m_cancelado; }
-    void SetCancelado(bool on) { m_cancelado = on; }
+    bool Cancelado() const override { return m_cancelado; }
+    void SetCancelado(bool on) override { m_cancelado = on; }
     bool MostrandoErro() const { return m_mostrandoErro; }
     IniFile& ArquivoIni() { return m_ini; }
     TargetModel& Target() { return m_target; }
@@ -59,6 +61,15 @@ public:
     void MarcaLinha(int n) override;
     void SetAssemblerText(const QString& text) override;
     Dialogs& Dialog() override { return *m_dialogs; }
+
+    // --- SerialHost (serial area: status panel Panel2 and progress bar Panel3)
+    void SetStatus(const QString& text) override;
+    QString Status() const override;
+    void RepaintStatus() override;
+    void SetProgress(int position) override;
+    void SetProgressMax(int maxValue) override;
+    void SetShowPercent(bool on) override;
+    frmDebug* DebugForm() const { return m_frmDebug; }
 
     // --- RuleSwitches (the source editor's colouring rules)
     void SetRuleEnabled(int position, bool on) override;
@@ -185,6 +196,7 @@ private:
     TargetModel m_target;
     ToolRunner m_runner;
     frmErro* m_frmErro = nullptr;
+    frmDebug* m_frmDebug = nullptr;
 
     QString m_nomeArquivo;
     QString m_dirFonte;
