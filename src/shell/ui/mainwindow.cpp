@@ -451,6 +451,11 @@ void MainWindow::SetMostrandoErro(bool shown) {
     FormResize();
 }
 
+void MainWindow::FocusOutputPane() {
+    Memo1->setFocus();
+    Memo1->ScrollLines(-100);
+}
+
 void MainWindow::MarcaLinha(int n) {
     const std::optional<TextSelection> sel = MarcaLinhaSelection(RichEdit1->Lines(), n);
     if (!sel) return;
