@@ -11,8 +11,10 @@ namespace {
 const QString kSection = QString(QChar(0xA7));
 
 // Runs the build; the failure text, when it raised one.
-QString Build(RecordingHost& host, const AvrToolDir& dir, MemoryImages& images, bool debug = false) {
+QString Build(RecordingHost& host, const AvrToolDir& dir, MemoryImages& images, bool debug = false,
+              int translatorWait = 5) {
     ToolRunner runner(dir.Path());
+    runner.SetNewProcessWait(translatorWait);
     try {
         AvrBasicBuild::Run(host, runner, dir.Path(), debug, images);
     } catch (const VortanError& e) {
@@ -36,6 +38,7 @@ private slots:
     void success();
     void debugModeKeepsFiles();
     void assemblerMakesNoImage();
+    void slowTranslator();
     void imageFileFailures_data();
     void imageFileFailures();
     void missingAssembler();
@@ -195,6 +198,21 @@ void TestAvrBasicBuild::assemblerMakesNoImage() {
     QCOMPARE(images.FimFlash, quint16(0));
     QCOMPARE(images.FimEEPROM, quint16(0));
     QCOMPARE(images.MemFlash[5], quint16(0));
+}
+
+void TestAvrBasicBuild::slowTranslator() {
+    // The build goes on without the translator's output; it is not stopped.
+    AvrToolDir dir;
+    RecordingHost host(Board::M8, true, {"'sleep 2", "'erro 3 tarde demais"});
+    MemoryImages images;
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(Build(host, dir, images, false, 1), QString());
+    QVERIFY(t.elapsed() < 1900);
+    QVERIFY(!host.MostrandoErro);
+    QVERIFY(host.Errors.IsVisible());
+    QVERIFY(!host.Built);
+    QTRY_VERIFY_WITH_TIMEOUT(dir.Has("error.txt"), 5000);
 }
 
 void TestAvrBasicBuild::imageFileFailures_data() {
