@@ -14,7 +14,8 @@ namespace {
 QStringList ReadOrFail(const QString& path) {
     QStringList lines;
     if (!ToolFiles::ReadLines(path, &lines))
-        throw VortanError(QStringLiteral("Erro lendo o arquivo %1.").arg(QFileInfo(path).fileName()));
+        throw VortanError(
+            QStringLiteral("Erro lendo o arquivo %1.").arg(QFileInfo(path).fileName()));
     return lines;
 }
 
@@ -31,7 +32,9 @@ QStringList ReadOrFail(const QString& path) {
 }
 
 // The last n characters (fewer when the line is shorter).
-QString Last(const QString& line, int n) { return line.right(n); }
+QString Last(const QString& line, int n) {
+    return line.right(n);
+}
 
 } // namespace
 
@@ -113,7 +116,8 @@ QByteArray FlashBytes(const MemoryImages& images) {
 
 QByteArray EepromBytes(const MemoryImages& images) {
     QByteArray out;
-    for (int i = 0; i <= images.FimEEPROM; ++i) out.append(char(images.MemEEPROM[i]));
+    for (int i = 0; i <= images.FimEEPROM; ++i)
+        out.append(char(images.MemEEPROM[i]));
     return out;
 }
 
@@ -127,12 +131,14 @@ QByteArray IntelHex(const QByteArray& data) {
         raw.append(char(type));
         raw.append(bytes);
         int sum = 0;
-        for (char c : raw) sum += static_cast<unsigned char>(c);
+        for (char c : raw)
+            sum += static_cast<unsigned char>(c);
         raw.append(char((0x100 - (sum & 0xFF)) & 0xFF));
         out += ':' + raw.toHex().toUpper() + "\r\n";
     };
     // The images are at most 32 KiB, so 16-bit record addresses reach every byte.
-    for (qsizetype at = 0; at < data.size(); at += 16) record(int(at), 0, data.mid(at, 16));
+    for (qsizetype at = 0; at < data.size(); at += 16)
+        record(int(at), 0, data.mid(at, 16));
     record(0, 1, {});
     return out;
 }

@@ -25,10 +25,13 @@ struct BoardInfo {
 
 BoardInfo InfoFor(Board board) {
     switch (board) {
-    case Board::M16: return {"DEVICE MEGA16", 16128, 1024, 512};
+    case Board::M16:
+        return {"DEVICE MEGA16", 16128, 1024, 512};
     // The M32 board's translator target is the MEGA323.
-    case Board::M32: return {"DEVICE MEGA323", 32512, 2048, 1024};
-    default: return {"DEVICE MEGA8", 7935, 1024, 512};
+    case Board::M32:
+        return {"DEVICE MEGA323", 32512, 2048, 1024};
+    default:
+        return {"DEVICE MEGA8", 7935, 1024, 512};
     }
 }
 
@@ -37,7 +40,8 @@ QString Figure(const QString& line) {
     if (line.size() < 47) return {};
     QString f = line.mid(39, 8);
     qsizetype i = 0;
-    while (i < f.size() && f[i] == QLatin1Char(' ')) ++i;
+    while (i < f.size() && f[i] == QLatin1Char(' '))
+        ++i;
     return f.mid(i);
 }
 
@@ -54,7 +58,8 @@ QString PreparaLinha(const QString& line) {
     QString out = line;
     out.replace(QLatin1Char('\t'), QStringLiteral("    "));
     qsizetype i = 0;
-    while (i < out.size() && out[i] == QLatin1Char(' ')) ++i;
+    while (i < out.size() && out[i] == QLatin1Char(' '))
+        ++i;
     if (QStringView(out).mid(i).startsWith(QLatin1String("INTERRUPT"))) {
         const qsizetype quote = out.indexOf(QLatin1Char('\''));
         if (quote >= 0) out.truncate(quote);
@@ -64,7 +69,8 @@ QString PreparaLinha(const QString& line) {
 
 QStringList TempBas(Board board, const QStringList& source) {
     QStringList lines{QString::fromLatin1(InfoFor(board).device), QStringLiteral("MHZ 8")};
-    for (const QString& l : source) lines << PreparaLinha(l);
+    for (const QString& l : source)
+        lines << PreparaLinha(l);
     return lines;
 }
 
@@ -74,7 +80,8 @@ QString UsageText(Board board, const QStringList& outputLst) {
     // EEPROM on the two lines after it; a report without one ends on its last line.
     qsizetype at = 0;
     QString flashLine = QStringLiteral("   ");
-    while (!flashLine.startsWith(QLatin1Char('[')) && at < outputLst.size()) flashLine = outputLst[at++];
+    while (!flashLine.startsWith(QLatin1Char('[')) && at < outputLst.size())
+        flashLine = outputLst[at++];
     const QString dataLine = at < outputLst.size() ? outputLst[at++] : QString();
     const QString eepromLine = at < outputLst.size() ? outputLst[at++] : QString();
     const QString sep = QStringLiteral("  ") + kSection + QStringLiteral("  ");
@@ -95,7 +102,8 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     {
         QFile bas(dir.filePath(QStringLiteral("temp.bas")));
         const QByteArray bytes = SourceFile::JoinLines(TempBas(board, host.EditorLines()));
-        if (!bas.open(QIODevice::WriteOnly | QIODevice::Truncate) || bas.write(bytes) != bytes.size())
+        if (!bas.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            bas.write(bytes) != bytes.size())
             host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
     }
 
@@ -138,7 +146,8 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
 
     const QString hex = ToolFiles::Find(dirPrograma, QStringLiteral("temp.hex"));
     if (!hex.isEmpty()) {
-        host.SetAssemblerText(ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
+        host.SetAssemblerText(
+            ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
         QStringList report;
         ToolFiles::ReadLines(ToolFiles::Find(dirPrograma, QStringLiteral("output.lst")), &report);
         host.SetPanel1(UsageText(board, report));
@@ -155,12 +164,11 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     if (!hex.isEmpty()) host.SetCompilado(true);
 
     if (!debugMode)
-        ToolFiles::Remove(dirPrograma,
-                          {QStringLiteral("error.txt"), QStringLiteral("output.txt"),
-                           QStringLiteral("output.lst"), QStringLiteral("temp.asm"),
-                           QStringLiteral("temp.bas"), QStringLiteral("temp.lst"),
-                           QStringLiteral("temp.hex"), QStringLiteral("temp.eep"),
-                           QStringLiteral("temp.cof")});
+        ToolFiles::Remove(dirPrograma, {QStringLiteral("error.txt"), QStringLiteral("output.txt"),
+                                        QStringLiteral("output.lst"), QStringLiteral("temp.asm"),
+                                        QStringLiteral("temp.bas"), QStringLiteral("temp.lst"),
+                                        QStringLiteral("temp.hex"), QStringLiteral("temp.eep"),
+                                        QStringLiteral("temp.cof")});
 }
 
 } // namespace AvrBasicBuild

@@ -65,19 +65,22 @@ const char* const kLibrary[] = {
     "void delay10us(int val);",
 };
 
-QString Hex(int address) { return QStringLiteral("0x%1").arg(address, 2, 16, QLatin1Char('0')); }
+QString Hex(int address) {
+    return QStringLiteral("0x%1").arg(address, 2, 16, QLatin1Char('0'));
+}
 
 } // namespace
 
 QStringList Lines(Board board) {
     QStringList lines;
     if (board == Board::M8) {
-        // The separators are not uniform in this block; the compiler's users have always
-        // seen it so.
+        // This block's separators are irregular (TWAR, SREG, UCR); programs have always been
+        // compiled against it so, and it is kept byte for byte.
         for (const Reg& r : kBlockA) {
             const QString name = QString::fromLatin1(r.name);
             if (name == QLatin1String("TWAR") || name == QLatin1String("SREG"))
-                lines << QStringLiteral("#define\t") + name + QStringLiteral("   ") + Hex(r.address);
+                lines << QStringLiteral("#define\t") + name + QStringLiteral("   ") +
+                             Hex(r.address);
             else if (name == QLatin1String("UCR"))
                 lines << QStringLiteral("#define ") + name + QLatin1Char('\t') + Hex(r.address);
             else
@@ -88,7 +91,8 @@ QStringList Lines(Board board) {
             lines << QStringLiteral("#define\t") + QString::fromLatin1(r.name) + QLatin1Char(' ') +
                          Hex(r.address);
     }
-    for (const char* l : kLibrary) lines << QString::fromLatin1(l);
+    for (const char* l : kLibrary)
+        lines << QString::fromLatin1(l);
     return lines;
 }
 
@@ -96,8 +100,8 @@ void CriaAVRSTDIO(Board board, const QString& dirPrograma) {
     QFile f(QDir(dirPrograma).filePath(QStringLiteral("temp.c")));
     const QByteArray bytes = SourceFile::JoinLines(Lines(board));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw VortanError(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1.")
-                              .arg(f.fileName()));
+        throw VortanError(
+            QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1.").arg(f.fileName()));
 }
 
 } // namespace AvrStdio

@@ -56,7 +56,8 @@ const QStringList kTemporaries = {QStringLiteral("temp.c"), QStringLiteral("temp
 QString UsageFigure(const QString& linkerText) {
     qsizetype lf = -1;
     int found = 0;
-    while (found < 4 && (lf = linkerText.indexOf(QLatin1Char('\n'), lf + 1)) >= 0) ++found;
+    while (found < 4 && (lf = linkerText.indexOf(QLatin1Char('\n'), lf + 1)) >= 0)
+        ++found;
     const QString tail = found == 4 ? linkerText.mid(lf + 2) : linkerText.mid(1);
     const qsizetype first = tail.indexOf(QLatin1Char(' '));
     if (first < 0) return {};
@@ -101,7 +102,8 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
         const QString text = QString::fromLatin1(commandLine);
         const qsizetype space = text.indexOf(QLatin1Char(' '));
         QString output;
-        runner.GetDosOutput(quotedDir + text.left(space) + QLatin1Char('"') + text.mid(space), output);
+        runner.GetDosOutput(quotedDir + text.left(space) + QLatin1Char('"') + text.mid(space),
+                            output);
         return output;
     };
 
@@ -128,10 +130,12 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
         } else if ((linked = tool(tools.linker)).contains(QLatin1String(tools.linkerError))) {
             MostraErro(host.Erros(), linked);
         } else {
-            host.SetPanel1(QLatin1Char(' ') + UsageFigure(linked) + QString::fromLatin1(tools.suffix));
+            host.SetPanel1(QLatin1Char(' ') + UsageFigure(linked) +
+                           QString::fromLatin1(tools.suffix));
             HexLoader::LeHexa(images, dirPrograma);
             host.SetCompilado(true);
-            host.SetAssemblerText(ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
+            host.SetAssemblerText(
+                ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
         }
     }
 

@@ -15,7 +15,9 @@ QString Find(const QString& dir, const QString& name) {
     return {};
 }
 
-bool Exists(const QString& dir, const QString& name) { return !Find(dir, name).isEmpty(); }
+bool Exists(const QString& dir, const QString& name) {
+    return !Find(dir, name).isEmpty();
+}
 
 void Remove(const QString& dir, const QStringList& names) {
     const QDir d(dir);

@@ -51,8 +51,8 @@ void TestHexLoader::leHexa_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<Words>("words");
     QTest::addColumn<int>("fim");
-    QTest::newRow("four bytes make two words") << QByteArray(":0400000001020304F2\r\n")
-                                               << Words{{0, 0x0201}, {1, 0x0403}} << 1;
+    QTest::newRow("four bytes make two words")
+        << QByteArray(":0400000001020304F2\r\n") << Words{{0, 0x0201}, {1, 0x0403}} << 1;
     QTest::newRow("end record stores nothing") << QByteArray(":00000001FF\r\n") << Words{} << 0;
     QTest::newRow("byte address 0x0040 is word 0x20")
         << QByteArray(":020040000C94EE\r\n") << Words{{0x20, 0x940C}} << 0x20;
@@ -87,11 +87,11 @@ void TestHexLoader::leHexaFailures_data() {
     const QByteArray first = ":020000003412xx\r\n";
     QTest::newRow("bad digit") << first + ":02000200G102xx\r\n"
                                << "'$G1' is not a valid integer value" << Words{{0, 0x1234}};
-    QTest::newRow("blank line") << first + "\r\n" << "'$' is not a valid integer value"
-                                << Words{{0, 0x1234}};
-    QTest::newRow("line cut inside the data") << first + ":04000200010203\r\n"
-                                              << "'$' is not a valid integer value"
-                                              << Words{{0, 0x1234}, {1, 0x0201}};
+    QTest::newRow("blank line") << first + "\r\n"
+                                << "'$' is not a valid integer value" << Words{{0, 0x1234}};
+    QTest::newRow("line cut inside the data")
+        << first + ":04000200010203\r\n"
+        << "'$' is not a valid integer value" << Words{{0, 0x1234}, {1, 0x0201}};
     QTest::newRow("address beyond the image")
         << first + ":0480000001020304xx\r\n"
         << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
@@ -129,9 +129,8 @@ void TestHexLoader::generic_data() {
     QTest::addColumn<QString>("message"); // empty: the load succeeds
     QTest::addColumn<Words>("stored");
     QTest::addColumn<int>("fim");
-    QTest::newRow("flash word 0x1A")
-        << false << QByteArray("000000:C001\r\n00001A:940C\r\n") << QString()
-        << Words{{0, 0xC001}, {26, 0x940C}} << 26;
+    QTest::newRow("flash word 0x1A") << false << QByteArray("000000:C001\r\n00001A:940C\r\n")
+                                     << QString() << Words{{0, 0xC001}, {26, 0x940C}} << 26;
     QTest::newRow("flash address beyond the image")
         << false << QByteArray("000000:C001\r\n004000:FFFF\r\n")
         << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
@@ -160,8 +159,10 @@ void TestHexLoader::generic() {
     MemoryImages m = OldImages();
     QString failure;
     try {
-        if (eeprom) HexLoader::LoadGenericEeprom(m, path);
-        else HexLoader::LoadGenericFlash(m, path);
+        if (eeprom)
+            HexLoader::LoadGenericEeprom(m, path);
+        else
+            HexLoader::LoadGenericFlash(m, path);
     } catch (const VortanError& e) {
         failure = e.Text();
     }
@@ -177,17 +178,18 @@ void TestHexLoader::generic() {
 
 void TestHexLoader::intelHexRecords() {
     QByteArray data;
-    for (int i = 0; i < 18; ++i) data.append(char(i));
-    QCOMPARE(HexLoader::IntelHex(data),
-             QByteArray(":10000000000102030405060708090A0B0C0D0E0F78\r\n"
-                        ":020010001011CD\r\n"
-                        ":00000001FF\r\n"));
+    for (int i = 0; i < 18; ++i)
+        data.append(char(i));
+    QCOMPARE(HexLoader::IntelHex(data), QByteArray(":10000000000102030405060708090A0B0C0D0E0F78\r\n"
+                                                   ":020010001011CD\r\n"
+                                                   ":00000001FF\r\n"));
 }
 
 void TestHexLoader::exportRoundTrip() {
     // What the export writes, read back by the loader, gives the same words.
     MemoryImages built;
-    for (int i = 0; i <= 40; ++i) built.MemFlash[i] = quint16(0x9000 + i * 0x0101);
+    for (int i = 0; i <= 40; ++i)
+        built.MemFlash[i] = quint16(0x9000 + i * 0x0101);
     built.FimFlash = 40;
     built.MemFlash[41] = 0xFFFF; // beyond FimFlash: not exported
     QTemporaryDir dir;
@@ -195,7 +197,8 @@ void TestHexLoader::exportRoundTrip() {
     MemoryImages read;
     HexLoader::LeHexa(read, dir.path());
     QCOMPARE(read.FimFlash, quint16(40));
-    for (int i = 0; i <= 41; ++i) QCOMPARE(read.MemFlash[i], i <= 40 ? built.MemFlash[i] : quint16(0));
+    for (int i = 0; i <= 41; ++i)
+        QCOMPARE(read.MemFlash[i], i <= 40 ? built.MemFlash[i] : quint16(0));
 }
 
 QTEST_MAIN(TestHexLoader)

@@ -48,14 +48,18 @@ private slots:
 void TestAvrBasicBuild::preparaLinha_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("prepared");
-    QTest::newRow("INTERRUPT line loses its comment")
-        << "\tINTERRUPT TIMER0 ' a cada 1 ms" << "    INTERRUPT TIMER0 ";
-    QTest::newRow("lower case keeps its comment")
-        << "\tinterrupt timer0 ' a cada 1 ms" << "    interrupt timer0 ' a cada 1 ms";
-    QTest::newRow("longer word counts") << "INTERRUPTS 'x" << "INTERRUPTS ";
-    QTest::newRow("INTERRUPT without comment") << "  INTERRUPT INT0" << "  INTERRUPT INT0";
-    QTest::newRow("INTERRUPT not at the start") << "X = 1 ' INTERRUPT 'y" << "X = 1 ' INTERRUPT 'y";
-    QTest::newRow("tabs inside a line") << "A\t=\t1" << "A    =    1";
+    QTest::newRow("INTERRUPT line loses its comment") << "\tINTERRUPT TIMER0 ' a cada 1 ms"
+                                                      << "    INTERRUPT TIMER0 ";
+    QTest::newRow("lower case keeps its comment") << "\tinterrupt timer0 ' a cada 1 ms"
+                                                  << "    interrupt timer0 ' a cada 1 ms";
+    QTest::newRow("longer word counts") << "INTERRUPTS 'x"
+                                        << "INTERRUPTS ";
+    QTest::newRow("INTERRUPT without comment") << "  INTERRUPT INT0"
+                                               << "  INTERRUPT INT0";
+    QTest::newRow("INTERRUPT not at the start") << "X = 1 ' INTERRUPT 'y"
+                                                << "X = 1 ' INTERRUPT 'y";
+    QTest::newRow("tabs inside a line") << "A\t=\t1"
+                                        << "A    =    1";
 }
 
 void TestAvrBasicBuild::preparaLinha() {
@@ -68,8 +72,8 @@ void TestAvrBasicBuild::tempBas_data() {
     QTest::addColumn<Board>("board");
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("VT M8, empty editor") << Board::M8 << QStringList{}
-                                         << QByteArray("DEVICE MEGA8\r\nMHZ 8\r\n");
+    QTest::newRow("VT M8, empty editor")
+        << Board::M8 << QStringList{} << QByteArray("DEVICE MEGA8\r\nMHZ 8\r\n");
     QTest::newRow("VT M16") << Board::M16 << QStringList{"\tX = 1", ""}
                             << QByteArray("DEVICE MEGA16\r\nMHZ 8\r\n    X = 1\r\n\r\n");
     QTest::newRow("VT M32 names the MEGA323")
@@ -93,11 +97,15 @@ void TestAvrBasicBuild::usageText_data() {
     QTest::addColumn<QStringList>("report");
     QTest::addColumn<QString>("panel");
     const QString pad = QString(39, QLatin1Char('-'));
-    QTest::newRow("figures at column 40")
-        << QStringList{"banner", "   ", pad + "    100 bytes", "[flash]" + pad.mid(7) + "   1234 b",
-                       pad + "     20 bytes", pad + "      3 bytes", "fim"}
-        << " Bytes usados:1234 de 7935 FLASH  " + kSection + "  20 de 1024  " + kSection +
-               "  3 de 512 EEPROM";
+    QTest::newRow("figures at column 40") << QStringList{"banner",
+                                                         "   ",
+                                                         pad + "    100 bytes",
+                                                         "[flash]" + pad.mid(7) + "   1234 b",
+                                                         pad + "     20 bytes",
+                                                         pad + "      3 bytes",
+                                                         "fim"}
+                                          << " Bytes usados:1234 de 7935 FLASH  " + kSection +
+                                                 "  20 de 1024  " + kSection + "  3 de 512 EEPROM";
     QTest::newRow("short flash line")
         << QStringList{"[flash] 62", pad + "     20 bytes", pad + "      3 bytes"}
         << " Bytes usados:de 7935 FLASH  " + kSection + "  20 de 1024  " + kSection +
@@ -117,8 +125,8 @@ void TestAvrBasicBuild::translatorError_data() {
     QTest::addColumn<QString>("directive");
     QTest::addColumn<QStringList>("pane");
     QTest::addColumn<int>("marked");
-    QTest::newRow("ERRO on the 7th line") << "'erro 7 falta THEN"
-                                          << QStringList{"linha 6", "ERRO: falta THEN"} << 3;
+    QTest::newRow("ERRO on the 7th line")
+        << "'erro 7 falta THEN" << QStringList{"linha 6", "ERRO: falta THEN"} << 3;
     QTest::newRow("ERRO on the first line")
         << "'erro 1 falta THEN" << QStringList{"", "ERRO: falta THEN"} << -3;
     QTest::newRow("no ERRO line") << "'relatorio 5" << QStringList{} << 1;
@@ -138,7 +146,7 @@ void TestAvrBasicBuild::translatorError() {
     QCOMPARE(host.Marked, QList<int>{marked});
     QVERIFY(!host.Built);
     QCOMPARE(images.FimFlash, quint16(9));
-    QVERIFY(!dir.Has("seen.args")); // the assembler did not run
+    QVERIFY(!dir.Has("seen.args"));                       // the assembler did not run
     QVERIFY(dir.Has("temp.bas") && dir.Has("error.txt")); // left for the user to inspect
 }
 
@@ -163,7 +171,8 @@ void TestAvrBasicBuild::success() {
     QCOMPARE(images.FimEEPROM, quint16(3));
     QCOMPARE(images.MemEEPROM[0], quint8(0x12));
     QCOMPARE(images.MemEEPROM[3], quint8(0x7F));
-    QCOMPARE(QString::fromLatin1(dir.Read("seen.args")).trimmed(), "-fG -etemp.eep -ltemp.lst temp.asm");
+    QCOMPARE(QString::fromLatin1(dir.Read("seen.args")).trimmed(),
+             "-fG -etemp.eep -ltemp.lst temp.asm");
     QCOMPARE(dir.Leftovers(), QStringList{});
     QVERIFY(host.Boxes.Messages.isEmpty());
 }
@@ -222,7 +231,8 @@ void TestAvrBasicBuild::imageFileFailures_data() {
         << "'hex 004000:FFFF"
         << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
                              "(16384 palavras). A carga da imagem foi interrompida.");
-    QTest::newRow("temp.eep bad digit") << "'eep 00x1:7F" << "'$00x1' is not a valid integer value";
+    QTest::newRow("temp.eep bad digit") << "'eep 00x1:7F"
+                                        << "'$00x1' is not a valid integer value";
 }
 
 void TestAvrBasicBuild::imageFileFailures() {
@@ -241,7 +251,8 @@ void TestAvrBasicBuild::missingAssembler() {
     QFile::remove(dir.File("avrasm2"));
     RecordingHost host(Board::M8, true, {"X = 1"});
     MemoryImages images;
-    QCOMPARE(Build(host, dir, images), "[function: CreateDOSProcessRedirected]\n\nFunction failure\n\n");
+    QCOMPARE(Build(host, dir, images),
+             "[function: CreateDOSProcessRedirected]\n\nFunction failure\n\n");
     QVERIFY(dir.Has("OutPut.lst"));
 }
 

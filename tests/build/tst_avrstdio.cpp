@@ -32,7 +32,8 @@ void TestAvrStdio::header() {
     QTemporaryDir dir;
     QFile old(dir.filePath("temp.c"));
     QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(QByteArray(5000, 'x')); // an earlier, longer temp.c is replaced, not overwritten in part
+    old.write(
+        QByteArray(5000, 'x')); // an earlier, longer temp.c is replaced, not overwritten in part
     old.close();
     AvrStdio::CriaAVRSTDIO(board, dir.path() + "/");
     QFile f(dir.filePath("temp.c"));

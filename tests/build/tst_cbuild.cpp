@@ -8,7 +8,8 @@
 #include <QtTest>
 
 namespace {
-QString Build(RecordingHost& host, const AvrToolDir& dir, MemoryImages& images, bool debug = false) {
+QString Build(RecordingHost& host, const AvrToolDir& dir, MemoryImages& images,
+              bool debug = false) {
     ToolRunner runner(dir.Path());
     try {
         CBuild::Run(host, runner, dir.Path(), debug, images);
@@ -44,8 +45,10 @@ void TestCBuild::usageFigure_data() {
     QTest::addColumn<QString>("figure");
     QTest::newRow("after the fourth line feed") << "\r\nL\r\n\r\nS\r\n\t1234 bytes de CODE\r\n"
                                                 << "1234 bytes ";
-    QTest::newRow("fewer than four line feeds") << "X12 34 56" << "12 34 ";
-    QTest::newRow("fewer than two spaces") << "\n\n\n\n 1234 bytes" << "";
+    QTest::newRow("fewer than four line feeds") << "X12 34 56"
+                                                << "12 34 ";
+    QTest::newRow("fewer than two spaces") << "\n\n\n\n 1234 bytes"
+                                           << "";
 }
 
 void TestCBuild::usageFigure() {
@@ -63,7 +66,8 @@ void TestCBuild::success_data() {
     QTest::addColumn<QString>("linker");
     QTest::addColumn<QString>("panel");
     QTest::newRow("VT M8") << Board::M8 << QStringList{"void main(void) {", "}", "//!uso 321"} << 57
-                           << "#include \"iom8.h\"" << "temp -v1 -L"
+                           << "#include \"iom8.h\""
+                           << "temp -v1 -L"
                            << "InitM8 temp libcavr -cAVR -Z(DATA)sdata=60 -Z(CODE)scode=0 "
                               "-Fintel-standard -o temp.hex -xsem -l map"
                            << " 321 bytes  usados de 7935 FLASH";
@@ -73,7 +77,8 @@ void TestCBuild::success_data() {
                                "-Fintel-standard -o temp.hex -xsem -l map"
                             << " 1234 bytes  usados de 16128 FLASH";
     QTest::newRow("VT M32, empty editor")
-        << Board::M32 << QStringList{} << 99 << "#include \"iom32.h\"" << "temp -v3 -L"
+        << Board::M32 << QStringList{} << 99 << "#include \"iom32.h\""
+        << "temp -v3 -L"
         << "InitM32 temp libcavr -cAVR -Z(DATA)sdata=0-FF -Z(CODE)scode=0 "
            "-Fintel-standard -o temp.hex -xsem -l map"
         << " 1234 bytes  usados de 32512 FLASH";
@@ -95,7 +100,8 @@ void TestCBuild::success() {
     QCOMPARE(Build(host, dir, images), QString());
 
     const QStringList c = SeenLines(dir, "seen.c");
-    QCOMPARE(c.mid(headLines), QStringList({"#asm", include, "#endasm"}) + source + QStringList{""});
+    QCOMPARE(c.mid(headLines),
+             QStringList({"#asm", include, "#endasm"}) + source + QStringList{""});
     QCOMPARE(QString::fromLatin1(dir.Read("seen.aavr")).trimmed(), assembler);
     QCOMPARE(QString::fromLatin1(dir.Read("seen.xlink")).trimmed(), linker);
     QCOMPARE(host.Panel1, panel);
@@ -145,7 +151,8 @@ void TestCBuild::toolErrors_data() {
     QTest::addColumn<Board>("board");
     QTest::addColumn<QString>("directive");
     QTest::addColumn<QString>("shown"); // in the error window; empty: the build succeeds
-    const QString singular = "//!xlink-saida \\r\\nL\\r\\nError[1]: aviso\\r\\n\\r\\n\\t99 bytes de CODE\\r\\n";
+    const QString singular =
+        "//!xlink-saida \\r\\nL\\r\\nError[1]: aviso\\r\\n\\r\\n\\t99 bytes de CODE\\r\\n";
     QTest::newRow("assembler Error[") << Board::M16 << "//!aavr-erro"
                                       << "temp.s90(12): Error[23]: simbolo indefinido";
     QTest::newRow("VT M8 linker Errors[") << Board::M8 << "//!xlink-erro"
@@ -180,7 +187,8 @@ void TestCBuild::imageBeyondFlash() {
     AvrToolDir dir;
     RecordingHost host(Board::M32, false, {"//!hex :020000003412xx", "//!hex :0280000001020304xx"});
     MemoryImages images;
-    QVERIFY(Build(host, dir, images).startsWith(QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384")));
+    QVERIFY(Build(host, dir, images)
+                .startsWith(QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384")));
     QVERIFY(!host.Built);
     QCOMPARE(images.MemFlash[0], quint16(0x1234));
 }

@@ -61,22 +61,28 @@ void TestCliAvrBuild::builds_data() {
                                    << QString::fromUtf8(" Bytes usados:9 de 16128 FLASH  §  8 de "
                                                         "1024  §  7 de 512 EEPROM\n")
                                    << "";
-    QTest::newRow("translator error") << QStringList{"--board", "M8"}
-                                      << QByteArray("A = 1\r\nB = 2\r\nC = 3\r\n'erro 6 falta THEN\r\n")
-                                      << 1 << "linha 5\nERRO: falta THEN\nLinha 2\n" << "";
-    QTest::newRow("assembler error") << QStringList{"--board", "M8", "--lang", "basic"}
-                                     << QByteArray("'asmerro\r\n") << 1 << "" << "OutPut.lst";
-    QTest::newRow("C compiler error")
-        << QStringList{"--board", "M32", "--lang", "C"}
-        << QByteArray("int a;\r\n\r\nx = ; //!erro\r\n") << 1
-        << ">x = ; //!erro\nerro de sintaxe\nLinha 3\n" << "";
+    QTest::newRow("translator error")
+        << QStringList{"--board", "M8"}
+        << QByteArray("A = 1\r\nB = 2\r\nC = 3\r\n'erro 6 falta THEN\r\n") << 1
+        << "linha 5\nERRO: falta THEN\nLinha 2\n"
+        << "";
+    QTest::newRow("assembler error")
+        << QStringList{"--board", "M8", "--lang", "basic"} << QByteArray("'asmerro\r\n") << 1 << ""
+        << "OutPut.lst";
+    QTest::newRow("C compiler error") << QStringList{"--board", "M32", "--lang", "C"}
+                                      << QByteArray("int a;\r\n\r\nx = ; //!erro\r\n") << 1
+                                      << ">x = ; //!erro\nerro de sintaxe\nLinha 3\n"
+                                      << "";
     QTest::newRow("C linker error")
         << QStringList{"--board", "M8", "--lang", "C"} << QByteArray("//!xlink-erro\r\n") << 1
-        << "\n\n\nError[46]: simbolo externo indefinido\nTotal: Errors[1] Warnings[0]\n" << "";
-    QTest::newRow("VT M32 with BASIC") << QStringList{"--board", "M32", "--lang", "BASIC"}
-                                       << QByteArray("X = 1\r\n") << 2 << "" << "linguagem C";
-    QTest::newRow("export for a VT1 board") << QStringList{"--board", "1", "--export", "x"}
-                                            << QByteArray("X = 1\r\n") << 2 << "" << "--export";
+        << "\n\n\nError[46]: simbolo externo indefinido\nTotal: Errors[1] Warnings[0]\n"
+        << "";
+    QTest::newRow("VT M32 with BASIC")
+        << QStringList{"--board", "M32", "--lang", "BASIC"} << QByteArray("X = 1\r\n") << 2 << ""
+        << "linguagem C";
+    QTest::newRow("export for a VT1 board")
+        << QStringList{"--board", "1", "--export", "x"} << QByteArray("X = 1\r\n") << 2 << ""
+        << "--export";
 }
 
 void TestCliAvrBuild::builds() {
@@ -87,8 +93,8 @@ void TestCliAvrBuild::builds() {
     QFETCH(QString, err);
     AvrToolDir tools;
     const QString file = Source("fonte.txt", source);
-    const Result r = RunCli(QStringList{"--dir", tools.Path(), "build"} + options + QStringList{file},
-                            tools.Path());
+    const Result r = RunCli(
+        QStringList{"--dir", tools.Path(), "build"} + options + QStringList{file}, tools.Path());
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, out);
     QVERIFY2(r.err.contains(err), qPrintable(r.err));
@@ -98,10 +104,11 @@ void TestCliAvrBuild::builds() {
 void TestCliAvrBuild::exportBasic() {
     AvrToolDir tools;
     const QString out = m_src->filePath("saida/imagens");
-    const QString file = Source("p.bas", "'hex 000000:C001\r\n'hex 000001:E0F0\r\n'hex 000011:9508\r\n"
-                                         "'eep 0000:01\r\n'eep 0002:03\r\n");
-    const Result r = RunCli({"--dir", tools.Path(), "build", "--board", "M8", "--export", out, file},
-                            tools.Path());
+    const QString file =
+        Source("p.bas", "'hex 000000:C001\r\n'hex 000001:E0F0\r\n'hex 000011:9508\r\n"
+                        "'eep 0000:01\r\n'eep 0002:03\r\n");
+    const Result r = RunCli(
+        {"--dir", tools.Path(), "build", "--board", "M8", "--export", out, file}, tools.Path());
     QCOMPARE(r.code, 0);
     std::vector<quint16> words(18, 0);
     words[0] = 0xC001;
@@ -121,9 +128,9 @@ void TestCliAvrBuild::exportC() {
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
     const QString file = Source("p.c", "//!hex :0400000001020304F2\r\n//!hex :02000800AABBxx\r\n");
-    const Result r = RunCli({"--dir", tools.Path(), "build", "--board", "M16", "--lang", "C",
-                             "--export", out, file},
-                            tools.Path());
+    const Result r = RunCli(
+        {"--dir", tools.Path(), "build", "--board", "M16", "--lang", "C", "--export", out, file},
+        tools.Path());
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, " 1234 bytes  usados de 16128 FLASH\n");
     QCOMPARE(FlashWords(out + "/flash.hex", 5),

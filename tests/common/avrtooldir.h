@@ -15,8 +15,8 @@ public:
 
     // withSpace puts a space in the directory's name, as in a user's home folders.
     explicit AvrToolDir(bool withSpace = false)
-        : m_tmp(QDir::tempPath() +
-                (withSpace ? QStringLiteral("/vortan avr-XXXXXX") : QStringLiteral("/vortan-avr-XXXXXX"))) {
+        : m_tmp(QDir::tempPath() + (withSpace ? QStringLiteral("/vortan avr-XXXXXX")
+                                              : QStringLiteral("/vortan-avr-XXXXXX"))) {
         for (const QString& t : ToolNames())
             QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/") + t, m_tmp.filePath(t));
     }
