@@ -14,7 +14,7 @@ struct Result {
 
 Result RunCli(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(VORTAN_BIN_DIR "/src/cli/vortan-cli"), args);
+    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"), args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
