@@ -1,4 +1,5 @@
 #include "build/toolrunner.h"
+#include "common/testfiles.h"
 #include "shell/vortanerror.h"
 
 #include <QElapsedTimer>
@@ -6,22 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-void WriteScript(const QString& path, const QByteArray& body) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using TestFiles::WriteScript;
+using TestFiles::Read;
 
 class TestToolRunner : public QObject {
     Q_OBJECT
@@ -47,8 +34,8 @@ private slots:
         WriteScript(dir.filePath("tool"), "pwd > where.txt; printf '%s|' \"$@\" > args.txt\n");
         ToolRunner runner(dir.path());
         QVERIFY(runner.ExecWait("tool -fI \"a b\" temp.asm", false, 10));
-        QCOMPARE(ReadAll(dir.filePath("where.txt")).trimmed(), QDir(dir.path()).canonicalPath().toLocal8Bit());
-        QCOMPARE(ReadAll(dir.filePath("args.txt")), QByteArray("-fI|a b|temp.asm|"));
+        QCOMPARE(Read(dir.filePath("where.txt")).trimmed(), QDir(dir.path()).canonicalPath().toLocal8Bit());
+        QCOMPARE(Read(dir.filePath("args.txt")), QByteArray("-fI|a b|temp.asm|"));
     }
 
     void bareNameIgnoresCase() {
@@ -117,14 +104,11 @@ private slots:
     void redirectedOutput() {
         QTemporaryDir dir;
         WriteScript(dir.filePath("avrasm2"), "echo assembled; echo noise >&2; cat\n");
-        QFile in(dir.filePath("in.txt"));
-        QVERIFY(in.open(QIODevice::WriteOnly));
-        in.write("from input\n");
-        in.close();
+        QVERIFY(TestFiles::Write(dir.filePath("in.txt"), "from input\n"));
         ToolRunner runner(dir.path());
         QVERIFY(runner.CreateDOSProcessRedirected(dir.filePath("avrasm2") + " -fI temp.asm", "in.txt",
                                                   dir.filePath("OutPut.lst"), ""));
-        QCOMPARE(ReadAll(dir.filePath("OutPut.lst")), QByteArray("assembled\nfrom input\n"));
+        QCOMPARE(Read(dir.filePath("OutPut.lst")), QByteArray("assembled\nfrom input\n"));
     }
 
     void redirectedFailures_data() {
@@ -154,7 +138,7 @@ private slots:
         } catch (const VortanError& e) {
             QCOMPARE(e.Text(), message);
         }
-        if (tool == "nothere") QCOMPARE(ReadAll(dir.filePath("out.lst")), QByteArray()); // created empty first
+        if (tool == "nothere") QCOMPARE(Read(dir.filePath("out.lst")), QByteArray()); // created empty first
     }
 
     void dosOutputMergesAndReadsEverything() {
@@ -183,15 +167,12 @@ private slots:
 
     void windowsToolsRunThroughWine() {
         QTemporaryDir dir;
-        QFile exe(dir.filePath("vt1.exe"));
-        QVERIFY(exe.open(QIODevice::WriteOnly));
-        exe.write("MZ\x90\x00");
-        exe.close();
+        QVERIFY(TestFiles::Write(dir.filePath("vt1.exe"), QByteArray("MZ\x90\x00", 4)));
         WriteScript(dir.filePath("fakewine"), "printf '%s|' \"$@\" > wine.txt\n");
         qputenv("VORTAN_WINE", dir.filePath("fakewine").toLocal8Bit());
         ToolRunner runner(dir.path());
         QVERIFY(runner.ExecWait("vt1.exe arg", false, 10));
-        QCOMPARE(ReadAll(dir.filePath("wine.txt")), (dir.filePath("vt1.exe") + "|arg|").toLocal8Bit());
+        QCOMPARE(Read(dir.filePath("wine.txt")), (dir.filePath("vt1.exe") + "|arg|").toLocal8Bit());
 
         qputenv("VORTAN_WINE", "/nonexistent/wine");
         QString notice;

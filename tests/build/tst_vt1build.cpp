@@ -1,6 +1,7 @@
 #include "build/toolrunner.h"
 #include "build/vt1build.h"
 #include "cli/clihost.h"
+#include "common/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,19 +9,12 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestFiles::Read;
 
 // A program directory holding the stand-in compiler.
 struct ProgramDir {
     QTemporaryDir dir;
-    ProgramDir() {
-        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"), dir.filePath("vt1.exe"));
-        QFile f(dir.filePath("vt1.exe"));
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
+    ProgramDir() { TestFiles::InstallDouble("vt1.exe", dir.path()); }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
 
@@ -54,7 +48,7 @@ private slots:
         Vt1Build::Run(host, runner, pd.dir.path() + "/");
         QCOMPARE(host.Panel1(), panel);
         QVERIFY(host.Compilado());
-        QCOMPARE(ReadAll(pd.Path("seen.vt1")), QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") +
+        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") +
                                                    firstByte.toLatin1() + "\r\n");
         QCOMPARE(QFile(pd.Path("code.obj")).size(), qint64(256)); // left for the download
         for (const char* gone : {"code.vt1", "code.err", "code.prn"}) QVERIFY(!QFile::exists(pd.Path(gone)));
@@ -79,10 +73,7 @@ private slots:
 
     void staleImageNeverPassesForANewOne() {
         QTemporaryDir dir; // no compiler at all
-        QFile stale(dir.filePath("code.obj"));
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write(QByteArray(256, '\x80'));
-        stale.close();
+        QVERIFY(TestFiles::Write(dir.filePath("code.obj"), QByteArray(256, '\x80')));
         CliHost host({"print 1"}, Board::VT1, true, m_err);
         host.SetCompilado(true);
         ToolRunner runner(dir.path());
@@ -99,7 +90,7 @@ private slots:
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path());
         QVERIFY(QFile::exists(pd.Path("seen.vt1")));
-        QCOMPARE(ReadAll(pd.Path("seen.vt1")), QByteArray());
+        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray());
         QVERIFY(!host.Compilado());
     }
 };

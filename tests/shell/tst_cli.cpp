@@ -1,3 +1,5 @@
+#include "common/testfiles.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,11 +21,7 @@ Result RunCli(const QStringList& args) {
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
 
 } // namespace
 
@@ -35,9 +33,7 @@ class TestCli : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(VORTAN_TEST_DOUBLES "/vt1.exe", m_dir.filePath("vt1.exe")));
-        QFile f(m_dir.filePath("vt1.exe"));
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        QVERIFY(TestFiles::InstallDouble("vt1.exe", m_dir.path()));
     }
 
     void build_data() {

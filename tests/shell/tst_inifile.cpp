@@ -1,3 +1,4 @@
+#include "common/testfiles.h"
 #include "shell/inifile.h"
 
 #include <QFile>
@@ -7,15 +8,8 @@
 class TestIniFile : public QObject {
     Q_OBJECT
 
-    static QByteArray ReadAll(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteAll(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    static QByteArray ReadAll(const QString& path) { return TestFiles::Read(path); }
+    static void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
 
 private slots:
     void missingFileGivesDefaultsAndFirstWriteCreatesSection() {

@@ -1,5 +1,6 @@
 #include "board/serialport.h"
 #include "common/scripteddialogs.h"
+#include "common/testfiles.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "shell/formlayout.h"
@@ -20,16 +21,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
+using TestFiles::Read;
 
 // A pseudo-terminal whose slave side stands in for a serial device.
 struct Pty {
@@ -66,7 +59,7 @@ private slots:
         QCOMPARE(w.lblNome->text(), QString("Arquivo: Sem nome"));
         QCOMPARE(w.mnuRecente1->text(), QString());
         QCOMPARE(w.DirFonte(), QString("c:\\"));
-        QCOMPARE(ReadFile(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
+        QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
         for (const char* gone : {"up.bat", "output.txt", "code.tmp"}) QVERIFY(!QFile::exists(dir.filePath(gone)));
         QVERIFY(QFile::exists(dir.filePath("code.obj")));
         QVERIFY(dialogs.Messages.isEmpty());
@@ -205,7 +198,7 @@ private slots:
                                                   : (Dialogs::Yes | Dialogs::No);
             QCOMPARE(dialogs.Messages[0].Buttons, expected);
         }
-        QCOMPARE(ReadFile(source) == "print 1x\r\n", saved);
+        QCOMPARE(Read(source) == "print 1x\r\n", saved);
         QVERIFY(!w.ComPort1->IsOpen());
     }
 };
