@@ -1,3 +1,4 @@
+#include "shell/ui/frmabout.h"
 #include "shell/ui/mainwindow.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
     const QString dirPrograma = QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 
     MainWindow window(dirPrograma, debugMode);
+    // The About box is the splash: two seconds on screen before the main window appears.
+    window.AboutBox()->ShowSplash();
     window.show();
     return QApplication::exec();
 }
