@@ -26,7 +26,6 @@ frmMessage::frmMessage(QWidget* parent)
 void frmMessage::ShowMessage(const QString& text) {
     panel_message->setText(text);
     show();
-    raise();
     repaint();
 }
 
