@@ -36,7 +36,9 @@ QString DecodeEntities(QString s) {
 }
 } // namespace
 
-ChmHelpFile::~ChmHelpFile() { Close(); }
+ChmHelpFile::~ChmHelpFile() {
+    Close();
+}
 
 bool ChmHelpFile::Open(const QString& path) {
     Close();
@@ -56,7 +58,8 @@ void ChmHelpFile::Close() {
 
 QString ChmHelpFile::CleanPath(const QString& path) {
     QStringList out;
-    for (const QString& part : QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
+    for (const QString& part :
+         QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
         if (part.isEmpty() || part == QLatin1String(".")) continue;
         if (part == QLatin1String("..")) {
             if (!out.isEmpty()) out.removeLast();
@@ -74,8 +77,8 @@ QByteArray ChmHelpFile::Read(const QString& archivePath) const {
     if (chm_resolve_object(m_file, name.constData(), &ui) != CHM_RESOLVE_SUCCESS) return {};
     if (ui.length == 0 || ui.length > kMaxObject) return {};
     QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-    const LONGINT64 got = chm_retrieve_object(m_file, &ui, reinterpret_cast<unsigned char*>(data.data()), 0,
-                                              LONGINT64(ui.length));
+    const LONGINT64 got = chm_retrieve_object(
+        m_file, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(ui.length));
     if (got <= 0) return {};
     data.truncate(qsizetype(got));
     return data;
@@ -162,7 +165,8 @@ QList<ChmHelpFile::IndexEntry> ChmHelpFile::Index() const {
     }
     if (name.isEmpty()) return {};
     QList<IndexEntry> entries = ParseSitemap(QString::fromLatin1(Read(name)));
-    for (IndexEntry& e : entries) e.Local = CleanPath(e.Local);
+    for (IndexEntry& e : entries)
+        e.Local = CleanPath(e.Local);
     return entries;
 }
 
@@ -180,8 +184,10 @@ QList<ChmHelpFile::IndexEntry> ChmHelpFile::ParseSitemap(const QString& text) {
         for (auto p = param.globalMatch(body); p.hasNext();) {
             const QRegularExpressionMatch m = p.next();
             const QString key = m.captured(1).toLower();
-            if (key == QLatin1String("name") && e.Name.isEmpty()) e.Name = DecodeEntities(m.captured(2));
-            if (key == QLatin1String("local") && e.Local.isEmpty()) e.Local = DecodeEntities(m.captured(2));
+            if (key == QLatin1String("name") && e.Name.isEmpty())
+                e.Name = DecodeEntities(m.captured(2));
+            if (key == QLatin1String("local") && e.Local.isEmpty())
+                e.Local = DecodeEntities(m.captured(2));
         }
         if (!e.Name.isEmpty() && !e.Local.isEmpty()) out.append(e);
     }

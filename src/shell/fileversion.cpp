@@ -26,12 +26,15 @@ QString FourParts(const QByteArray& text) {
         if (!ok || v > 0xFFFF) return QString();
         out << QString::number(v);
     }
-    while (out.size() < 4) out << QStringLiteral("0");
+    while (out.size() < 4)
+        out << QStringLiteral("0");
     return out.join(QLatin1Char('.'));
 }
 } // namespace
 
-QString ProgramVersion() { return FourParts(QByteArray(kVersionRecord + kTagLength)); }
+QString ProgramVersion() {
+    return FourParts(QByteArray(kVersionRecord + kTagLength));
+}
 
 QString FileVersion(const QString& path) {
     QFile f(path);
@@ -53,7 +56,8 @@ QString FileVersion(const QString& path) {
         if (at < 0) return QString();
         const qsizetype start = at + kTagLength;
         qsizetype end = start;
-        while (end < view.size() && end - start < 24 && view[end] != '\0') ++end;
+        while (end < view.size() && end - start < 24 && view[end] != '\0')
+            ++end;
         if (end < view.size() && view[end] == '\0') {
             const QString v = FourParts(view.sliced(start, end - start).toByteArray());
             if (!v.isEmpty()) return v;

@@ -8,10 +8,12 @@ namespace {
 // Entries numbered from `first` in list order.
 QList<Entry> Numbered(int first, const char* const* captions, int count) {
     QList<Entry> out;
-    for (int i = 0; i < count; ++i) out.append({QString::fromUtf8(captions[i]), first + i, {}, 0});
+    for (int i = 0; i < count; ++i)
+        out.append({QString::fromUtf8(captions[i]), first + i, {}, 0});
     return out;
 }
 
+// clang-format off
 constexpr const char* kM8AI[] = {
     "A2D", "ADD16", "ANALOG", "ASM", "BDIV", "BEGINCASE", "BYTES", "CALL", "CASE", "CASEELSE", "CLR",
     "CLRBIT", "COMPARE16", "CONTINUE", "DEBOUNCE", "DECR", "DIM", "DIRPORT", "DO", "DOGCLR", "DOGOFF",
@@ -46,8 +48,11 @@ constexpr const char* kVt1Portuguese[][2] = {
     {"PAUSA", "PAUSE"}, {"POTENCIOMETRO", "POT"}, {"PROCURA", "LOOKDOWN"}, {"PULA", "BRANCH"},
     {"REPITA...CONTINUE", "FOR...NEXT"}, {"RETORNA", "RETURN"}, {"SAIDA", "OUTPUT"},
     {"SE...ENTÃO", "IF...THEN"}, {"SOM", "SOUND"}, {"TABELA", "LOOKUP"}, {"VAIPARA", "GOTO"}};
+// clang-format on
 
-template <size_t N> constexpr int Count(const char* const (&)[N]) { return int(N); }
+template <size_t N> constexpr int Count(const char* const (&)[N]) {
+    return int(N);
+}
 
 QList<Item> BuildMenu() {
     QList<Item> menu;
@@ -59,14 +64,22 @@ QList<Item> BuildMenu() {
                << Entry{QStringLiteral("Constantes e operadores"), 4000, {}, 0};
     ai.Entries << Numbered(401, kM8AI, Count(kM8AI));
     ai.Entries[2].HelpContext = 401; // "A2D"
-    Item is{Item::Submenu, QStringLiteral("Comandos Vortan M8 - I-S"), 0, 0,
-            Numbered(445, kM8IS, Count(kM8IS)), Item::Avr};
-    Item sx{Item::Submenu, QStringLiteral("Comandos Vortan M8 - S-X"), 0, 0,
-            Numbered(491, kM8SX, Count(kM8SX)), Item::Avr};
+    Item is{Item::Submenu,
+            QStringLiteral("Comandos Vortan M8 - I-S"),
+            0,
+            0,
+            Numbered(445, kM8IS, Count(kM8IS)),
+            Item::Avr};
+    Item sx{Item::Submenu,
+            QStringLiteral("Comandos Vortan M8 - S-X"),
+            0,
+            0,
+            Numbered(491, kM8SX, Count(kM8SX)),
+            Item::Avr};
     menu << ai << is << sx << Item{};
 
-    Item en{Item::Submenu, QString::fromUtf8("Comandos Inglês VT1"), 0, 201,
-            Numbered(201, kVt1English, Count(kVt1English)), Item::Vt1};
+    Item en{Item::Submenu, QString::fromUtf8("Comandos Inglês VT1"),       0,
+            201,           Numbered(201, kVt1English, Count(kVt1English)), Item::Vt1};
     Item pt{Item::Submenu, QString::fromUtf8("Comandos Português VT1"), 0, 0, {}, Item::Vt1};
     for (const auto& p : kVt1Portuguese) {
         const QString english = QString::fromUtf8(p[1]);
@@ -100,7 +113,8 @@ QList<Token> Tokens(const QString& line) {
             continue;
         }
         const int start = i;
-        while (i < line.size() && (line[i].isLetterOrNumber() || line[i] == QLatin1Char('_'))) ++i;
+        while (i < line.size() && (line[i].isLetterOrNumber() || line[i] == QLatin1Char('_')))
+            ++i;
         out.append({line.mid(start, i - start).toUpper(), start, i});
     }
     return out;
@@ -137,19 +151,22 @@ std::optional<WordTopic> TopicForWord(const QString& line, int column, bool vt1B
         const bool ownBoard = (item.KeywordGroup == Item::Vt1) == vt1Board;
         for (const Entry& e : item.Entries) {
             // "FOR...NEXT" is one command written in pieces: each piece names it.
-            for (const QString& piece : e.Caption.split(QStringLiteral("..."), Qt::SkipEmptyParts)) {
+            for (const QString& piece :
+                 e.Caption.split(QStringLiteral("..."), Qt::SkipEmptyParts)) {
                 const QStringList words = piece.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 const int n = int(words.size());
-                for (int first = qMax(0, at - n + 1); first <= at && first + n <= tokens.size(); ++first) {
+                for (int first = qMax(0, at - n + 1); first <= at && first + n <= tokens.size();
+                     ++first) {
                     bool match = true;
                     for (int w = 0; w < n && match; ++w) {
                         const Token& t = tokens[first + w];
                         match = t.Upper == words[w].toUpper();
                         // Words of one keyword stand apart by blanks only.
-                        if (match && w > 0 && !line.mid(tokens[first + w - 1].End,
-                                                        t.Start - tokens[first + w - 1].End)
-                                                   .trimmed()
-                                                   .isEmpty())
+                        if (match && w > 0 &&
+                            !line.mid(tokens[first + w - 1].End,
+                                      t.Start - tokens[first + w - 1].End)
+                                 .trimmed()
+                                 .isEmpty())
                             match = false;
                     }
                     if (!match) continue;

@@ -19,7 +19,7 @@ public:
 class UseHTMLHelp {
 public:
     enum Command {
-        HelpContext = 1,      // data: context number
+        HelpContext = 1, // data: context number
         HelpQuit = 2,
         HelpHelpOnHelp = 4,
         HelpContextPopup = 8, // data: context number

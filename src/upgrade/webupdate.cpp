@@ -144,10 +144,14 @@ void WebUpdate::ParsePage(const QStringList& lines) {
     PackageParameters.clear();
     PackageSha256.clear();
     const std::pair<const QString*, QString*> targets[] = {
-        {&Tags.ProductName, &WebProductName}, {&Tags.ClientFileName, &PackageFileName},
-        {&Tags.Version, &WebVersion},         {&Tags.Author, &WebAuthor},
-        {&Tags.Email, &WebEmail},             {&Tags.Download, &DownloadURL},
-        {&Tags.Redirection, &RedirectURL},    {&Tags.RunParameters, &PackageParameters},
+        {&Tags.ProductName, &WebProductName},
+        {&Tags.ClientFileName, &PackageFileName},
+        {&Tags.Version, &WebVersion},
+        {&Tags.Author, &WebAuthor},
+        {&Tags.Email, &WebEmail},
+        {&Tags.Download, &DownloadURL},
+        {&Tags.Redirection, &RedirectURL},
+        {&Tags.RunParameters, &PackageParameters},
         {&Tags.Sha256, &PackageSha256}};
     for (const QString& line : lines) {
         // The entry lines read <META NAME="name" CONTENT="value">: the name is found by the
@@ -171,14 +175,16 @@ void WebUpdate::ParsePage(const QStringList& lines) {
 
 bool WebUpdate::IsNewer(const QString& local, const QString& web, VersionFormat format) {
     switch (format) {
-    case vfString: return web > local;
+    case vfString:
+        return web > local;
     case vfNumber: {
         bool okLocal = false, okWeb = false;
         const double l = local.trimmed().toDouble(&okLocal);
         const double w = web.trimmed().toDouble(&okWeb);
         return okLocal && okWeb && w > l;
     }
-    case vfStandard: break;
+    case vfStandard:
+        break;
     }
     // Part by part up to the local version's last part; a part the page does not give counts
     // as 0, so "2.4" is the same version as a local "2.4.0.0".
@@ -194,7 +200,8 @@ bool WebUpdate::IsNewer(const QString& local, const QString& web, VersionFormat 
 
 QString WebUpdate::PlainFileName(const QString& name) {
     QString plain = name.trimmed();
-    const qsizetype cut = qMax(plain.lastIndexOf(QLatin1Char('/')), plain.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        qMax(plain.lastIndexOf(QLatin1Char('/')), plain.lastIndexOf(QLatin1Char('\\')));
     if (cut >= 0) plain = plain.mid(cut + 1);
     if (plain.size() > 1 && plain[1] == QLatin1Char(':')) plain = plain.mid(2); // "c:setup.exe"
     if (plain == QLatin1String(".") || plain == QLatin1String("..")) return QString();
@@ -259,7 +266,8 @@ bool WebUpdate::FetchUrl(const QString& address, const QString& userName, const 
     request.setRawHeader("Accept-Encoding", "identity");
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
@@ -303,7 +311,8 @@ bool WebUpdate::FetchUrl(const QString& address, const QString& userName, const 
         return reply->isFinished() || reply->bytesAvailable() > 0 ||
                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     };
-    while (!Aborted && !headReceived()) wait();
+    while (!Aborted && !headReceived())
+        wait();
     if (Aborted) return fail(false);
     // Redirections are followed by the transfer itself; the head that counts is the last.
     while (!Aborted && !reply->isFinished() && reply->bytesAvailable() == 0 &&
@@ -359,7 +368,9 @@ bool WebUpdate::FetchUrl(const QString& address, const QString& userName, const 
         Success = Downloaded == Total;
     } else {
         Success = Downloaded > 0;
-        if (Success) PageLines = QString::fromLatin1(page).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (Success)
+            PageLines =
+                QString::fromLatin1(page).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     }
     if (!Success) RaiseDownloadError();
     return Success;
@@ -377,7 +388,8 @@ bool WebUpdate::StartPackageFile(const QString& path, const QString& parameters)
         args.prepend(path);
         return QProcess::startDetached(wine, args, dir);
     }
-    if (head.startsWith("#!") || head.startsWith("\x7f" "ELF")) {
+    if (head.startsWith("#!") || head.startsWith("\x7f"
+                                                 "ELF")) {
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
         return QProcess::startDetached(path, args, dir);
     }

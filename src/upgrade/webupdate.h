@@ -69,7 +69,7 @@ public:
         OnCannotExecute;
     std::function<void(const QString& actualVersion, const QString& newVersion, bool& canUpdate)>
         OnUpdateAvailable;
-    std::function<void(const QString& fileName)> OnBeforeDownload, OnAfterDownload;
+    std::function<void(const QString&fileName)> OnBeforeDownload, OnAfterDownload;
     std::function<void(qint64 total, qint64 downloaded)> OnDownload;
     std::function<void(QString& fileName)> OnGetClientFileName;
     std::function<void(QString& fileName, bool& overwrite)> OnClientFileExists;

@@ -34,7 +34,9 @@ public:
     LocalHttpServer() { listen(QHostAddress::LocalHost); }
 
     QString Url(const QByteArray& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QString::fromLatin1(path));
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(serverPort())
+            .arg(QString::fromLatin1(path));
     }
 
     void Redirect(const QByteArray& from, const QByteArray& to) {
@@ -70,7 +72,9 @@ private:
         req.Path = first.value(1);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0) req.Headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            if (colon > 0)
+                req.Headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                   lines[i].mid(colon + 1).trimmed());
         }
         Requests.append(req);
 
@@ -82,16 +86,21 @@ private:
             return;
         }
         const Route r = Routes.value(req.Path);
-        if (!r.Credentials.isEmpty() && req.Headers.value("authorization") != "Basic " + r.Credentials.toBase64()) {
-            socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"vortan\"\r\n"
-                          "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        if (!r.Credentials.isEmpty() &&
+            req.Headers.value("authorization") != "Basic " + r.Credentials.toBase64()) {
+            socket->write(
+                "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"vortan\"\r\n"
+                "Content-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
         out = "HTTP/1.1 " + QByteArray::number(r.Status) + " X\r\nConnection: close\r\n";
-        for (const auto& [name, value] : r.Headers) out += name + ": " + value + "\r\n";
+        for (const auto& [name, value] : r.Headers)
+            out += name + ": " + value + "\r\n";
         if (r.SendLength)
-            out += "Content-Length: " + QByteArray::number(r.AnnouncedLength >= 0 ? r.AnnouncedLength : r.Body.size()) + "\r\n";
+            out += "Content-Length: " +
+                   QByteArray::number(r.AnnouncedLength >= 0 ? r.AnnouncedLength : r.Body.size()) +
+                   "\r\n";
         out += "\r\n";
         out += r.StallAfter >= 0 ? r.Body.left(r.StallAfter) : r.Body;
         socket->write(out);

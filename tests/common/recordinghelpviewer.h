@@ -10,7 +10,11 @@ public:
     QStringList Calls;
 
     void DisplayTopic(const QString& f) override { Calls << QStringLiteral("topic %1").arg(f); }
-    void DisplayIndex(const QString& f, const QString& k) override { Calls << QStringLiteral("index %1 %2").arg(f, k); }
-    void ShowContext(const QString& f, int c) override { Calls << QStringLiteral("context %1 %2").arg(f).arg(c); }
+    void DisplayIndex(const QString& f, const QString& k) override {
+        Calls << QStringLiteral("index %1 %2").arg(f, k);
+    }
+    void ShowContext(const QString& f, int c) override {
+        Calls << QStringLiteral("context %1 %2").arg(f).arg(c);
+    }
     void CloseAll() override { Calls << QStringLiteral("close"); }
 };

@@ -24,12 +24,17 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("version");
         const QByteArray tag("\x01VortanFileVersion=");
-        QTest::newRow("four parts") << "\x7f" "ELF.." + tag + "2.4.1.3" + '\0' + "..." << "2.4.1.3";
+        QTest::newRow("four parts") << "\x7f"
+                                       "ELF.." +
+                                           tag + "2.4.1.3" + '\0' + "..."
+                                    << "2.4.1.3";
         QTest::newRow("two parts") << tag + "3.1" + '\0' << "3.1.0.0";
         QTest::newRow("no record") << QByteArray("plain text\r\n") << "";
         QTest::newRow("empty file") << QByteArray() << "";
-        QTest::newRow("tag alone, record later") << tag + '\0' + "xx" + tag + "1.2.3.4" + '\0' << "1.2.3.4";
-        QTest::newRow("record not ended") << tag + "2.4.1.3" << "";
+        QTest::newRow("tag alone, record later")
+            << tag + '\0' + "xx" + tag + "1.2.3.4" + '\0' << "1.2.3.4";
+        QTest::newRow("record not ended") << tag + "2.4.1.3"
+                                          << "";
         QTest::newRow("part beyond 16 bits") << tag + "70000.1.1.1" + '\0' << "";
         QTest::newRow("five parts") << tag + "1.2.3.4.5" + '\0' << "";
         QTest::newRow("not numbers") << tag + "2.x.1.3" + '\0' << "";
@@ -45,7 +50,8 @@ private slots:
     void ownVersion() {
         // The record is in every program built from the core, this test included.
         QStringList parts = QStringLiteral(VORTAN_VERSION).split('.');
-        while (parts.size() < 4) parts << "0";
+        while (parts.size() < 4)
+            parts << "0";
         QCOMPARE(ProgramVersion(), parts.join('.'));
         QCOMPARE(FileVersion(QCoreApplication::applicationFilePath()), ProgramVersion());
         QCOMPARE(FileVersion(m_dir.filePath("nada")), QString());
@@ -53,7 +59,8 @@ private slots:
 
     void aboutBoxShowsTheFileVersion() {
         // Put together at run time: a whole record written here would be this test's own.
-        const QString exe = Write("vortan", QByteArray("\x01VortanFileVersion=") + "2.4.1.3" + '\0');
+        const QString exe =
+            Write("vortan", QByteArray("\x01VortanFileVersion=") + "2.4.1.3" + '\0');
         frmAbout about(exe);
         QCOMPARE(about.windowTitle(), QStringLiteral("Sobre o Vortan"));
         QCOMPARE(about.lblVersao->text(), QString::fromUtf8("Versão 2.4.1.3"));

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QtTest>
 
 namespace {
@@ -35,7 +35,9 @@ class TstHelpTopics : public QObject {
     std::unique_ptr<MainWindow> m_window;
 
     QString Calls(int context) const {
-        return QStringLiteral("context %1 %2").arg(m_window->DirPrograma() + QStringLiteral("Vortan.chm")).arg(context);
+        return QStringLiteral("context %1 %2")
+            .arg(m_window->DirPrograma() + QStringLiteral("Vortan.chm"))
+            .arg(context);
     }
 
 private slots:
@@ -50,25 +52,42 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("context");
         QTest::newRow("Introdução") << "" << QString::fromUtf8("Introdução") << 101;
-        QTest::newRow("Variáveis") << "Comandos Vortan M8 - A-I" << QString::fromUtf8("Variáveis") << 400;
-        QTest::newRow("constants are 4000") << "Comandos Vortan M8 - A-I" << "Constantes e operadores" << 4000;
-        QTest::newRow("A2D") << "Comandos Vortan M8 - A-I" << "A2D" << 401;
-        QTest::newRow("END SUB") << "Comandos Vortan M8 - A-I" << "END SUB" << 430;
-        QTest::newRow("IDIVB") << "Comandos Vortan M8 - A-I" << "IDIVB" << 444;
-        QTest::newRow("IDIVI") << "Comandos Vortan M8 - I-S" << "IDIVI" << 445;
-        QTest::newRow("SEROUT M8") << "Comandos Vortan M8 - I-S" << "SEROUT" << 490;
-        QTest::newRow("SET") << "Comandos Vortan M8 - S-X" << "SET" << 491;
-        QTest::newRow("XMIT STATUS") << "Comandos Vortan M8 - S-X" << "XMIT STATUS" << 529;
+        QTest::newRow("Variáveis")
+            << "Comandos Vortan M8 - A-I" << QString::fromUtf8("Variáveis") << 400;
+        QTest::newRow("constants are 4000") << "Comandos Vortan M8 - A-I"
+                                            << "Constantes e operadores" << 4000;
+        QTest::newRow("A2D") << "Comandos Vortan M8 - A-I"
+                             << "A2D" << 401;
+        QTest::newRow("END SUB") << "Comandos Vortan M8 - A-I"
+                                 << "END SUB" << 430;
+        QTest::newRow("IDIVB") << "Comandos Vortan M8 - A-I"
+                               << "IDIVB" << 444;
+        QTest::newRow("IDIVI") << "Comandos Vortan M8 - I-S"
+                               << "IDIVI" << 445;
+        QTest::newRow("SEROUT M8") << "Comandos Vortan M8 - I-S"
+                                   << "SEROUT" << 490;
+        QTest::newRow("SET") << "Comandos Vortan M8 - S-X"
+                             << "SET" << 491;
+        QTest::newRow("XMIT STATUS") << "Comandos Vortan M8 - S-X"
+                                     << "XMIT STATUS" << 529;
         QTest::newRow("BRANCH") << QString::fromUtf8("Comandos Inglês VT1") << "BRANCH" << 201;
         QTest::newRow("WRITE") << QString::fromUtf8("Comandos Inglês VT1") << "WRITE" << 232;
-        QTest::newRow("PULA is BRANCH") << QString::fromUtf8("Comandos Português VT1") << "PULA" << 201;
-        QTest::newRow("ALTO is HIGH") << QString::fromUtf8("Comandos Português VT1") << "ALTO" << 209;
-        QTest::newRow("LIGA is HIGH") << QString::fromUtf8("Comandos Português VT1") << "LIGA" << 209;
-        QTest::newRow("DESLIGA is LOW") << QString::fromUtf8("Comandos Português VT1") << "DESLIGA" << 215;
-        QTest::newRow("SE...ENTÃO") << QString::fromUtf8("Comandos Português VT1") << QString::fromUtf8("SE...ENTÃO") << 210;
-        QTest::newRow("REPITA...CONTINUE") << QString::fromUtf8("Comandos Português VT1") << "REPITA...CONTINUE" << 206;
-        QTest::newRow("Pinagem VT M8") << QString::fromUtf8("Informações técnicas") << "Pinagem VT M8" << 303;
-        QTest::newRow("Cabo") << QString::fromUtf8("Informações técnicas") << QString::fromUtf8("Cabo de comunicação VT1") << 302;
+        QTest::newRow("PULA is BRANCH")
+            << QString::fromUtf8("Comandos Português VT1") << "PULA" << 201;
+        QTest::newRow("ALTO is HIGH")
+            << QString::fromUtf8("Comandos Português VT1") << "ALTO" << 209;
+        QTest::newRow("LIGA is HIGH")
+            << QString::fromUtf8("Comandos Português VT1") << "LIGA" << 209;
+        QTest::newRow("DESLIGA is LOW")
+            << QString::fromUtf8("Comandos Português VT1") << "DESLIGA" << 215;
+        QTest::newRow("SE...ENTÃO") << QString::fromUtf8("Comandos Português VT1")
+                                    << QString::fromUtf8("SE...ENTÃO") << 210;
+        QTest::newRow("REPITA...CONTINUE")
+            << QString::fromUtf8("Comandos Português VT1") << "REPITA...CONTINUE" << 206;
+        QTest::newRow("Pinagem VT M8")
+            << QString::fromUtf8("Informações técnicas") << "Pinagem VT M8" << 303;
+        QTest::newRow("Cabo") << QString::fromUtf8("Informações técnicas")
+                              << QString::fromUtf8("Cabo de comunicação VT1") << 302;
     }
     void menuEntries() {
         QFETCH(QString, submenu);
@@ -84,15 +103,21 @@ private slots:
 
     void menuShape() {
         QStringList top;
-        for (QAction* a : m_window->mnuAjuda->actions()) top << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        for (QAction* a : m_window->mnuAjuda->actions())
+            top << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(top, (QStringList{QString::fromUtf8("Introdução"), "-", "Comandos Vortan M8 - A-I",
                                    "Comandos Vortan M8 - I-S", "Comandos Vortan M8 - S-X", "-",
-                                   QString::fromUtf8("Comandos Inglês VT1"), QString::fromUtf8("Comandos Português VT1"),
-                                   QString::fromUtf8("Informações técnicas"), "Como utilizar o Help", "-", "Sobre..."}));
-        const QList<QPair<QString, int>> sizes{{"Comandos Vortan M8 - A-I", 46}, {"Comandos Vortan M8 - I-S", 46},
-                                               {"Comandos Vortan M8 - S-X", 39}, {QString::fromUtf8("Comandos Inglês VT1"), 32},
+                                   QString::fromUtf8("Comandos Inglês VT1"),
+                                   QString::fromUtf8("Comandos Português VT1"),
+                                   QString::fromUtf8("Informações técnicas"),
+                                   "Como utilizar o Help", "-", "Sobre..."}));
+        const QList<QPair<QString, int>> sizes{{"Comandos Vortan M8 - A-I", 46},
+                                               {"Comandos Vortan M8 - I-S", 46},
+                                               {"Comandos Vortan M8 - S-X", 39},
+                                               {QString::fromUtf8("Comandos Inglês VT1"), 32},
                                                {QString::fromUtf8("Comandos Português VT1"), 31}};
-        for (const auto& [caption, count] : sizes) QCOMPARE(Submenu(m_window->mnuAjuda, caption)->actions().size(), count);
+        for (const auto& [caption, count] : sizes)
+            QCOMPARE(Submenu(m_window->mnuAjuda, caption)->actions().size(), count);
     }
 
     void portugueseEntriesRunTheEnglishCommand() {
@@ -140,10 +165,14 @@ private slots:
         QTest::addColumn<QString>("submenu");
         QTest::addColumn<QString>("highlighted");
         QTest::addColumn<int>("context");
-        QTest::newRow("A2D") << "Comandos Vortan M8 - A-I" << "A2D" << 401;
-        QTest::newRow("an entry without context") << "Comandos Vortan M8 - A-I" << "ADD16" << 1;
-        QTest::newRow("the VT1 submenu itself") << "" << QString::fromUtf8("Comandos Inglês VT1") << 201;
-        QTest::newRow("inside the VT1 submenu") << QString::fromUtf8("Comandos Inglês VT1") << "BUTTON" << 201;
+        QTest::newRow("A2D") << "Comandos Vortan M8 - A-I"
+                             << "A2D" << 401;
+        QTest::newRow("an entry without context") << "Comandos Vortan M8 - A-I"
+                                                  << "ADD16" << 1;
+        QTest::newRow("the VT1 submenu itself")
+            << "" << QString::fromUtf8("Comandos Inglês VT1") << 201;
+        QTest::newRow("inside the VT1 submenu")
+            << QString::fromUtf8("Comandos Inglês VT1") << "BUTTON" << 201;
         QTest::newRow("another Ajuda item") << "" << QString::fromUtf8("Introdução") << 1;
     }
     void f1Contexts() {
@@ -175,7 +204,8 @@ private slots:
         QTest::newRow("two words win") << "END   SUB" << 0 << false << "END SUB" << 430;
         QTest::newRow("second word of two") << "TIMER0 ON" << 8 << false << "TIMER0 ON" << 508;
         QTest::newRow("not split by other text") << "END, SUB" << 0 << false << "END" << 426;
-        QTest::newRow("Portuguese with accent") << QString::fromUtf8("se b0 > 3 então") << 12 << true << QString::fromUtf8("ENTÃO") << 210;
+        QTest::newRow("Portuguese with accent") << QString::fromUtf8("se b0 > 3 então") << 12
+                                                << true << QString::fromUtf8("ENTÃO") << 210;
         QTest::newRow("Portuguese lower case") << "liga 3" << 1 << true << "LIGA" << 209;
         QTest::newRow("part of a longer name") << "FORMA = 3" << 1 << false << "" << 0;
         QTest::newRow("between words") << "FOR  B0" << 4 << false << "" << 0;

@@ -44,12 +44,18 @@ private slots:
     void storedNames_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("file");
-        QTest::newRow("absolute build path") << "C:\\Ajuda\\Fontes\\TOPICS\\For.htm" << "/topics/for.htm";
-        QTest::newRow("unix build path") << "/home/x/ajuda/topics/for.htm" << "/topics/for.htm";
-        QTest::newRow("full name wins") << "a/for.htm" << "/a/for.htm";
-        QTest::newRow("exact before ending") << "for.htm" << "/for.htm";
-        QTest::newRow("anchor kept") << "topics/for.htm#passo" << "/topics/for.htm#passo";
-        QTest::newRow("absent") << "c:\\x\\nada.htm" << "";
+        QTest::newRow("absolute build path") << "C:\\Ajuda\\Fontes\\TOPICS\\For.htm"
+                                             << "/topics/for.htm";
+        QTest::newRow("unix build path") << "/home/x/ajuda/topics/for.htm"
+                                         << "/topics/for.htm";
+        QTest::newRow("full name wins") << "a/for.htm"
+                                        << "/a/for.htm";
+        QTest::newRow("exact before ending") << "for.htm"
+                                             << "/for.htm";
+        QTest::newRow("anchor kept") << "topics/for.htm#passo"
+                                     << "/topics/for.htm#passo";
+        QTest::newRow("absent") << "c:\\x\\nada.htm"
+                                << "";
     }
     void storedNames() {
         QFETCH(QString, stored);
@@ -78,7 +84,9 @@ private slots:
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/for_m8.htm"));
         QVERIFY(help.Browser->toPlainText().contains(QString::fromUtf8("Veja também")));
         const QUrl image = help.Browser->source().resolved(QUrl("../img/chip.png"));
-        QCOMPARE(QImage::fromData(help.Browser->loadResource(QTextDocument::ImageResource, image).toByteArray()).size(),
+        QCOMPARE(QImage::fromData(
+                     help.Browser->loadResource(QTextDocument::ImageResource, image).toByteArray())
+                     .size(),
                  QSize(16, 8));
         emit help.Browser->anchorClicked(help.Browser->source().resolved(QUrl("a2d.htm")));
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/a2d.htm"));
@@ -93,8 +101,10 @@ private slots:
         QTest::addColumn<bool>("missingFile");
         QTest::addColumn<int>("context");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << true << 101 << QString::fromUtf8("Não foi possível abrir o arquivo de ajuda");
-        QTest::newRow("unknown context") << false << 9999 << QString::fromUtf8("O tópico de ajuda número 9999 não existe");
+        QTest::newRow("missing file")
+            << true << 101 << QString::fromUtf8("Não foi possível abrir o arquivo de ajuda");
+        QTest::newRow("unknown context")
+            << false << 9999 << QString::fromUtf8("O tópico de ajuda número 9999 não existe");
     }
     void messagesInTheViewer() {
         QFETCH(bool, missingFile);

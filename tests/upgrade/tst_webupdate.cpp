@@ -1,9 +1,9 @@
+#include "board/serialport.h"
 #include "common/localhttpserver.h"
 #include "common/scripteddialogs.h"
-#include "board/serialport.h"
 #include "editor/ui/colormemo.h"
-#include "shell/ui/mainwindow.h"
 #include "shell/ui/frmmessage.h"
+#include "shell/ui/mainwindow.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "upgrade/webupdate.h"
 
@@ -22,7 +22,8 @@ const QString kFailed = QString::fromUtf8("Não conseguiu fazer o download!");
 
 QByteArray Page(const QList<QPair<QByteArray, QByteArray>>& entries) {
     QByteArray page = "<HTML><HEAD>\r\n<TITLE>Vortan</TITLE>\r\n";
-    for (const auto& [name, value] : entries) page += "<META NAME=\"" + name + "\" CONTENT=\"" + value + "\">\r\n";
+    for (const auto& [name, value] : entries)
+        page += "<META NAME=\"" + name + "\" CONTENT=\"" + value + "\">\r\n";
     return page + "</HEAD><BODY>Atualizações</BODY></HTML>\r\n";
 }
 } // namespace
@@ -35,7 +36,8 @@ public:
     UpgradeRig(const QString& localVersion, const QString& pageUrl, const QString& dir) {
         const QString exe = QDir(dir).filePath(QStringLiteral("vortan-%1").arg(localVersion));
         QFile f(exe);
-        if (f.open(QIODevice::WriteOnly)) f.write("ELF...\x01VortanFileVersion=" + localVersion.toLatin1() + '\0');
+        if (f.open(QIODevice::WriteOnly))
+            f.write("ELF...\x01VortanFileVersion=" + localVersion.toLatin1() + '\0');
         window.SetProgramFile(exe);
         w = window.WebUpdate1();
         w->Product.URL = pageUrl;
@@ -62,7 +64,8 @@ private:
     QTemporaryDir m_tmp;
     QString TempFile(const QString& name) const { return QDir(QDir::tempPath()).filePath(name); }
     // A page offering version `version` of a package served at /pkg.sh.
-    void Offer(LocalHttpServer& s, const QByteArray& version, const QByteArray& packageName = "pkg.sh",
+    void Offer(LocalHttpServer& s, const QByteArray& version,
+               const QByteArray& packageName = "pkg.sh",
                const QList<QPair<QByteArray, QByteArray>>& extra = {}) {
         QList<QPair<QByteArray, QByteArray>> e{{"vtProduct", "Compilador Vortan"},
                                                {"vtVersion", version},
@@ -89,18 +92,30 @@ private slots:
         QTest::addColumn<QString>("web");
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("same") << "2.4.1.3" << "2.4.1.3" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("major") << "2.4.1.3" << "2.5.0.0" << int(WebUpdate::vfStandard) << true;
-        QTest::newRow("older") << "2.4.1.3" << "2.4.0.9" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("numeric parts") << "2.4.1.3" << "2.4.10.0" << int(WebUpdate::vfStandard) << true;
-        QTest::newRow("extra web part") << "2.4.1.3" << "2.4.1.3.5" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("fewer web parts") << "2.4.0.0" << "2.4" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("text part is 0") << "2.4.1.0" << "2.4.1.beta" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("string later") << "2.4a" << "2.4b" << int(WebUpdate::vfString) << true;
-        QTest::newRow("string order") << "2.4.9" << "2.4.10" << int(WebUpdate::vfString) << false;
-        QTest::newRow("number") << "2.4" << "2.41" << int(WebUpdate::vfNumber) << true;
-        QTest::newRow("number smaller") << "2.5" << "2.41" << int(WebUpdate::vfNumber) << false;
-        QTest::newRow("number unreadable") << "2.4" << "x" << int(WebUpdate::vfNumber) << false;
+        QTest::newRow("same") << "2.4.1.3"
+                              << "2.4.1.3" << int(WebUpdate::vfStandard) << false;
+        QTest::newRow("major") << "2.4.1.3"
+                               << "2.5.0.0" << int(WebUpdate::vfStandard) << true;
+        QTest::newRow("older") << "2.4.1.3"
+                               << "2.4.0.9" << int(WebUpdate::vfStandard) << false;
+        QTest::newRow("numeric parts") << "2.4.1.3"
+                                       << "2.4.10.0" << int(WebUpdate::vfStandard) << true;
+        QTest::newRow("extra web part") << "2.4.1.3"
+                                        << "2.4.1.3.5" << int(WebUpdate::vfStandard) << false;
+        QTest::newRow("fewer web parts") << "2.4.0.0"
+                                         << "2.4" << int(WebUpdate::vfStandard) << false;
+        QTest::newRow("text part is 0") << "2.4.1.0"
+                                        << "2.4.1.beta" << int(WebUpdate::vfStandard) << false;
+        QTest::newRow("string later") << "2.4a"
+                                      << "2.4b" << int(WebUpdate::vfString) << true;
+        QTest::newRow("string order") << "2.4.9"
+                                      << "2.4.10" << int(WebUpdate::vfString) << false;
+        QTest::newRow("number") << "2.4"
+                                << "2.41" << int(WebUpdate::vfNumber) << true;
+        QTest::newRow("number smaller") << "2.5"
+                                        << "2.41" << int(WebUpdate::vfNumber) << false;
+        QTest::newRow("number unreadable") << "2.4"
+                                           << "x" << int(WebUpdate::vfNumber) << false;
     }
     void isNewer() {
         QFETCH(QString, local);
@@ -117,18 +132,26 @@ private slots:
         QTest::newRow("entries among other content")
             << QStringList{"<html>", "<META NAME=\"vtProduct\" CONTENT=\"Vortan\">", "texto",
                            "<p><META NAME=\"vtVersion\" CONTENT=\"3.1.0.0\"></p>"}
-            << "Vortan" << "3.1.0.0";
+            << "Vortan"
+            << "3.1.0.0";
         QTest::newRow("content= in lower case is read")
-            << QStringList{"<META NAME=\"vtProduct\" content=\"Vortan\">"} << "Vortan" << "";
+            << QStringList{"<META NAME=\"vtProduct\" content=\"Vortan\">"} << "Vortan"
+            << "";
         QTest::newRow("meta name= in lower case is not")
-            << QStringList{"<meta name=\"vtProduct\" CONTENT=\"Vortan\">"} << "" << "";
+            << QStringList{"<meta name=\"vtProduct\" CONTENT=\"Vortan\">"} << ""
+            << "";
         QTest::newRow("later line replaces earlier")
-            << QStringList{"<META NAME=\"vtVersion\" CONTENT=\"1.0\">", "<META NAME=\"vtVersion\" CONTENT=\"2.0\">"}
-            << "" << "2.0";
+            << QStringList{"<META NAME=\"vtVersion\" CONTENT=\"1.0\">",
+                           "<META NAME=\"vtVersion\" CONTENT=\"2.0\">"}
+            << ""
+            << "2.0";
         QTest::newRow("names compare with case")
-            << QStringList{"<META NAME=\"VTPRODUCT\" CONTENT=\"Vortan\">"} << "" << "";
-        QTest::newRow("line without value") << QStringList{"<META NAME=\"vtVersion\">"} << "" << "";
-        QTest::newRow("line cut short") << QStringList{"<META NAME"} << "" << "";
+            << QStringList{"<META NAME=\"VTPRODUCT\" CONTENT=\"Vortan\">"} << ""
+            << "";
+        QTest::newRow("line without value") << QStringList{"<META NAME=\"vtVersion\">"} << ""
+                                            << "";
+        QTest::newRow("line cut short") << QStringList{"<META NAME"} << ""
+                                        << "";
     }
     void parsePage() {
         QFETCH(QStringList, lines);
@@ -145,9 +168,12 @@ private slots:
     void addresses_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("used");
-        QTest::newRow("no scheme") << "vortan.example/a.htm" << "http://vortan.example/a.htm";
-        QTest::newRow("https as it stands") << "https://vortan.example/a.htm" << "https://vortan.example/a.htm";
-        QTest::newRow("upper-case scheme") << "HTTP://vortan.example:8080/a" << "HTTP://vortan.example:8080/a";
+        QTest::newRow("no scheme") << "vortan.example/a.htm"
+                                   << "http://vortan.example/a.htm";
+        QTest::newRow("https as it stands") << "https://vortan.example/a.htm"
+                                            << "https://vortan.example/a.htm";
+        QTest::newRow("upper-case scheme") << "HTTP://vortan.example:8080/a"
+                                           << "HTTP://vortan.example:8080/a";
     }
     void addresses() {
         QFETCH(QString, given);
@@ -158,12 +184,18 @@ private slots:
     void plainFileName_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("plain") << "setup.exe" << "setup.exe";
-        QTest::newRow("climbing out") << "../../home/u/.profile" << ".profile";
-        QTest::newRow("windows path") << "C:\\Windows\\setup.exe" << "setup.exe";
-        QTest::newRow("drive-relative") << "c:setup.exe" << "setup.exe";
-        QTest::newRow("only dots") << ".." << "";
-        QTest::newRow("folder") << "pacotes/" << "";
+        QTest::newRow("plain") << "setup.exe"
+                               << "setup.exe";
+        QTest::newRow("climbing out") << "../../home/u/.profile"
+                                      << ".profile";
+        QTest::newRow("windows path") << "C:\\Windows\\setup.exe"
+                                      << "setup.exe";
+        QTest::newRow("drive-relative") << "c:setup.exe"
+                                        << "setup.exe";
+        QTest::newRow("only dots") << ".."
+                                   << "";
+        QTest::newRow("folder") << "pacotes/"
+                                << "";
     }
     void plainFileName() {
         QFETCH(QString, given);
@@ -197,14 +229,16 @@ private slots:
         QString messageDuringFetch;
         rig.w->OnDownload = [&, show = rig.w->OnDownload](qint64 t, qint64 d) {
             show(t, d);
-            if (messageDuringFetch.isEmpty() && rig.message.isVisible()) messageDuringFetch = rig.message.Message();
+            if (messageDuringFetch.isEmpty() && rig.message.isVisible())
+                messageDuringFetch = rig.message.Message();
         };
         QVERIFY(rig.Run());
         QCOMPARE(messageDuringFetch, QString::fromUtf8("Verificando atualização"));
         QCOMPARE(rig.dialogs.Messages.size(), 1);
         QCOMPARE(rig.dialogs.Messages[0].Text,
-                 QString::fromUtf8("Você está usando a versão 2.4.1.3, e a versão 2.5.0.0 está disponível \n"
-                                   "para download no site da Zerfa.\nVocê deseja atualizar agora?"));
+                 QString::fromUtf8(
+                     "Você está usando a versão 2.4.1.3, e a versão 2.5.0.0 está disponível \n"
+                     "para download no site da Zerfa.\nVocê deseja atualizar agora?"));
         QCOMPARE(rig.dialogs.Messages[0].Buttons, int(Dialogs::Yes | Dialogs::No));
         const QString path = TempFile(QStringLiteral("pkg.sh"));
         QCOMPARE(rig.Started, (QStringList{path, "/silent /dir=x"}));
@@ -246,7 +280,8 @@ private slots:
         // The page names another page; the server redirects on its own as well.
         LocalHttpServer s;
         Offer(s, "2.5.0.0");
-        s.Routes["/old.htm"].Body = Page({{"vtRedirection", s.Url("/moved").toLatin1()}, {"vtVersion", "1.0"}});
+        s.Routes["/old.htm"].Body =
+            Page({{"vtRedirection", s.Url("/moved").toLatin1()}, {"vtVersion", "1.0"}});
         s.Redirect("/moved", "/info.htm");
         UpgradeRig rig(QStringLiteral("2.5.0.0"), s.Url("/old.htm"), m_tmp.path());
         QVERIFY(!rig.Run());
@@ -263,7 +298,8 @@ private slots:
         QFETCH(bool, byPage);
         LocalHttpServer s;
         if (byPage)
-            s.Routes["/loop.htm"].Body = Page({{"vtProduct", "Vortan"}, {"vtVersion", "9.0"},
+            s.Routes["/loop.htm"].Body = Page({{"vtProduct", "Vortan"},
+                                               {"vtVersion", "9.0"},
                                                {"vtRedirection", s.Url("/loop.htm").toLatin1()}});
         else
             s.Redirect("/loop.htm", "/loop.htm");
@@ -284,7 +320,9 @@ private slots:
         QTest::newRow("empty page") << QByteArray() << 200;
         QTest::newRow("not found") << Page({{"vtProduct", "Vortan"}, {"vtVersion", "9.0"}}) << 404;
         QTest::newRow("longer than a page can be")
-            << Page({{"vtProduct", "Vortan"}, {"vtVersion", "9.0"}}) + QByteArray(WebUpdate::kMaxPageBytes, ' ') << 200;
+            << Page({{"vtProduct", "Vortan"}, {"vtVersion", "9.0"}}) +
+                   QByteArray(WebUpdate::kMaxPageBytes, ' ')
+            << 200;
     }
     void pageFailures() {
         QFETCH(QByteArray, body);
@@ -304,7 +342,8 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        UpgradeRig rig(QStringLiteral("2.4.1.3"), QStringLiteral("http://127.0.0.1:%1/info.htm").arg(port), m_tmp.path());
+        UpgradeRig rig(QStringLiteral("2.4.1.3"),
+                       QStringLiteral("http://127.0.0.1:%1/info.htm").arg(port), m_tmp.path());
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Texts(), QStringList{kFailed});
     }
@@ -353,7 +392,8 @@ private slots:
         rig.w->OnDownload = [&, show = rig.w->OnDownload](qint64 t, qint64 d) {
             show(t, d);
             // The user presses "Cancelar" once the package has started to arrive.
-            if (t == 40010 && d > 0) QTimer::singleShot(0, rig.window.cmdcancela, &QPushButton::click);
+            if (t == 40010 && d > 0)
+                QTimer::singleShot(0, rig.window.cmdcancela, &QPushButton::click);
         };
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Messages.size(), 1); // the offer only: the check ends silently
@@ -394,7 +434,10 @@ private slots:
         LocalHttpServer s;
         Offer(s, "9.0", "signed.sh");
         const QByteArray digest =
-            QCryptographicHash::hash(matching ? s.Routes["/pkg.sh"].Body : QByteArray("outro"), QCryptographicHash::Sha256).toHex().toUpper();
+            QCryptographicHash::hash(matching ? s.Routes["/pkg.sh"].Body : QByteArray("outro"),
+                                     QCryptographicHash::Sha256)
+                .toHex()
+                .toUpper();
         Offer(s, "9.0", "signed.sh", {{"vtSHA256", digest}});
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QCOMPARE(rig.Run(), matching);
@@ -426,7 +469,9 @@ private slots:
         window.mnuUpgradeClick();
         QVERIFY(!window.ComPort1->IsOpen());
         QCOMPARE(dialogs.Messages.size(), questions);
-        if (questions) QCOMPARE(dialogs.Messages[0].Text, QStringLiteral("O código foi alterado, deseja salvar"));
+        if (questions)
+            QCOMPARE(dialogs.Messages[0].Text,
+                     QStringLiteral("O código foi alterado, deseja salvar"));
         QCOMPARE(window.UpgradeWindow()->isVisible(), shown);
         QCOMPARE(window.UpgradeWindow()->windowTitle(), QStringLiteral("Upgrade"));
     }
@@ -436,7 +481,8 @@ private slots:
         ScriptedDialogs dialogs;
         frmMessage message;
         frmUpgrade window(&dialogs, &message);
-        QCOMPARE(window.WebUpdate1()->Product.URL, QStringLiteral("http://127.0.0.1:8123/espelho.htm"));
+        QCOMPARE(window.WebUpdate1()->Product.URL,
+                 QStringLiteral("http://127.0.0.1:8123/espelho.htm"));
         qunsetenv("VORTAN_UPDATE_URL");
         QVERIFY(frmUpgrade::UpdatePageUrl().startsWith(QLatin1String("https://")));
     }

@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colours[] = {Qt::red, QColor(0x80, 0, 0), Qt::magenta, QColor(0x80, 0, 0x80),
+        const QColor colours[] = {Qt::red,   QColor(0x80, 0, 0), Qt::magenta, QColor(0x80, 0, 0x80),
                                   Qt::green, QColor(0, 0x80, 0)};
         const int side = width() - 5 * 8 - 4;
         for (int i = 0; i < 6; ++i) {
@@ -70,7 +70,8 @@ QPixmap BoardPicture() {
     p.setFont(f);
     p.drawText(QRect(46, 36, 52, 30), Qt::AlignCenter, QStringLiteral("VT M8"));
     p.setPen(QColor(0xE0, 0xC0, 0x40));
-    for (int i = 0; i < 5; ++i) p.drawLine(98, 44 + i * 4, 126, 44 + i * 4);
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(98, 44 + i * 4, 126, 44 + i * 4);
     return pm;
 }
 } // namespace
@@ -94,7 +95,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-frmAbout::frmAbout(const QString& programFile, QWidget* parent) : QDialog(parent), m_clock(&MonotonicMs) {
+frmAbout::frmAbout(const QString& programFile, QWidget* parent)
+    : QDialog(parent), m_clock(&MonotonicMs) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("Sobre o Vortan"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

@@ -33,7 +33,8 @@ QUrl InsideFile(const QUrl& url) {
 }
 } // namespace
 
-HelpBrowser::HelpBrowser(const ChmHelpFile* file, QWidget* parent) : QTextBrowser(parent), m_file(file) {}
+HelpBrowser::HelpBrowser(const ChmHelpFile* file, QWidget* parent)
+    : QTextBrowser(parent), m_file(file) {}
 
 QUrl HelpBrowser::PageUrl(const QString& archivePath) {
     QString path = archivePath;
@@ -57,12 +58,15 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     switch (type) {
     case QTextDocument::HtmlResource:
         if (data.isEmpty())
-            return QStringLiteral("<h3>Página não encontrada</h3><p>O arquivo de ajuda não contém a "
-                                  "página %1.</p>")
+            return QStringLiteral(
+                       "<h3>Página não encontrada</h3><p>O arquivo de ajuda não contém a "
+                       "página %1.</p>")
                 .arg(url.path().toHtmlEscaped());
         return DecodePage(data);
-    case QTextDocument::StyleSheetResource: return DecodePage(data);
-    default: return data; // images: the document decodes the bytes itself
+    case QTextDocument::StyleSheetResource:
+        return DecodePage(data);
+    default:
+        return data; // images: the document decodes the bytes itself
     }
 }
 
@@ -77,7 +81,8 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* cmdVoltar = new QPushButton(QStringLiteral("Voltar"), this);
     auto* cmdAvancar = new QPushButton(QString::fromUtf8("Avançar"), this);
     auto* cmdInicio = new QPushButton(QString::fromUtf8("Início"), this);
-    for (QPushButton* b : {cmdIndice, cmdVoltar, cmdAvancar, cmdInicio}) bar->addWidget(b);
+    for (QPushButton* b : {cmdIndice, cmdVoltar, cmdAvancar, cmdInicio})
+        bar->addWidget(b);
     bar->addStretch();
     top->addLayout(bar);
 
@@ -120,9 +125,11 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (m_indexPane->isVisible() && lstIndice->count() == 0) FillIndex();
     });
     connect(txtProcura, &QLineEdit::textEdited, this, &frmHelp::FindInIndex);
-    connect(txtProcura, &QLineEdit::returnPressed, this, [this] { OpenIndexItem(lstIndice->currentItem()); });
+    connect(txtProcura, &QLineEdit::returnPressed, this,
+            [this] { OpenIndexItem(lstIndice->currentItem()); });
     connect(lstIndice, &QListWidget::itemActivated, this, &frmHelp::OpenIndexItem);
-    connect(cmdMostrar, &QPushButton::clicked, this, [this] { OpenIndexItem(lstIndice->currentItem()); });
+    connect(cmdMostrar, &QPushButton::clicked, this,
+            [this] { OpenIndexItem(lstIndice->currentItem()); });
 }
 
 bool frmHelp::OpenFile(const QString& helpFile) {
@@ -130,16 +137,18 @@ bool frmHelp::OpenFile(const QString& helpFile) {
     lstIndice->clear();
     m_stale = true;
     if (m_file.Open(helpFile)) return true;
-    ShowMessage(QStringLiteral("Arquivo de ajuda não encontrado"),
-                QStringLiteral("Não foi possível abrir o arquivo de ajuda %1. Verifique se o arquivo "
-                               "Vortan.chm está na pasta do programa.")
-                    .arg(QDir::toNativeSeparators(helpFile)));
+    ShowMessage(
+        QStringLiteral("Arquivo de ajuda não encontrado"),
+        QStringLiteral("Não foi possível abrir o arquivo de ajuda %1. Verifique se o arquivo "
+                       "Vortan.chm está na pasta do programa.")
+            .arg(QDir::toNativeSeparators(helpFile)));
     return false;
 }
 
 void frmHelp::ShowPage(const QString& archivePath) {
     const QUrl url = HelpBrowser::PageUrl(archivePath);
-    const bool samePage = Browser->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment);
+    const bool samePage =
+        Browser->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment);
     m_message.clear();
     Browser->setSource(url);
     // The browser keeps a page it already shows; after a message or another file it must
@@ -152,7 +161,8 @@ void frmHelp::ShowPage(const QString& archivePath) {
 void frmHelp::ShowMessage(const QString& title, const QString& text) {
     m_message = text;
     m_stale = true;
-    Browser->setHtml(QStringLiteral("<h3>%1</h3><p>%2</p>").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
+    Browser->setHtml(
+        QStringLiteral("<h3>%1</h3><p>%2</p>").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
     Present();
 }
 
@@ -194,14 +204,17 @@ void frmHelp::DisplayIndex(const QString& helpFile, const QString& keyword) {
     txtProcura->setText(keyword);
     FindInIndex(keyword);
     if (lstIndice->count() == 0)
-        ShowMessage(QStringLiteral("Índice vazio"), QStringLiteral("O arquivo de ajuda não tem índice."));
+        ShowMessage(QStringLiteral("Índice vazio"),
+                    QStringLiteral("O arquivo de ajuda não tem índice."));
     else if (Browser->source().isEmpty())
         DisplayTopic(helpFile);
     Present();
     txtProcura->setFocus();
 }
 
-void frmHelp::CloseAll() { hide(); }
+void frmHelp::CloseAll() {
+    hide();
+}
 
 QString frmHelp::CurrentTopic() const {
     if (!m_message.isEmpty()) return QString();
@@ -209,7 +222,9 @@ QString frmHelp::CurrentTopic() const {
     return src.scheme() == kScheme ? src.path() : QString();
 }
 
-bool frmHelp::IndexVisible() const { return m_indexPane->isVisibleTo(const_cast<frmHelp*>(this)); }
+bool frmHelp::IndexVisible() const {
+    return m_indexPane->isVisibleTo(const_cast<frmHelp*>(this));
+}
 
 void frmHelp::FillIndex() {
     lstIndice->clear();
@@ -237,7 +252,8 @@ void frmHelp::OpenIndexItem(QListWidgetItem* item) {
 void frmHelp::LinkClicked(const QUrl& url) {
     const QUrl inside = InsideFile(url);
     if (inside.scheme() == kScheme) {
-        ShowPage(inside.path() + (inside.hasFragment() ? QLatin1Char('#') + inside.fragment() : QString()));
+        ShowPage(inside.path() +
+                 (inside.hasFragment() ? QLatin1Char('#') + inside.fragment() : QString()));
     } else {
         QDesktopServices::openUrl(url);
     }

@@ -29,4 +29,6 @@ void frmMessage::ShowMessage(const QString& text) {
     repaint();
 }
 
-QString frmMessage::Message() const { return panel_message->text(); }
+QString frmMessage::Message() const {
+    return panel_message->text();
+}

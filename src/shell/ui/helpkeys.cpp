@@ -11,7 +11,9 @@
 #include <QTextBlock>
 
 namespace {
-int ContextOf(const QObject* o) { return o ? o->property(HelpKeys::kProperty).toInt() : 0; }
+int ContextOf(const QObject* o) {
+    return o ? o->property(HelpKeys::kProperty).toInt() : 0;
+}
 } // namespace
 
 HelpKeys::HelpKeys(MainWindow* window) : QObject(window), m_window(window) {
@@ -21,7 +23,8 @@ HelpKeys::HelpKeys(MainWindow* window) : QObject(window), m_window(window) {
 int HelpKeys::ContextFor(QObject* watched) const {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
         bool ours = false;
-        for (QObject* o = menu; o && !ours; o = o->parent()) ours = o == m_window;
+        for (QObject* o = menu; o && !ours; o = o->parent())
+            ours = o == m_window;
         if (!ours) return 0;
         // The highlighted item, else the submenus it lies in, else the window's own context.
         if (const int c = ContextOf(menu->activeAction())) return c;
@@ -31,7 +34,8 @@ int HelpKeys::ContextFor(QObject* watched) const {
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != m_window) return 0;
-    for (QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : widget; w; w = w->parentWidget())
+    for (QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : widget; w;
+         w = w->parentWidget())
         if (const int c = ContextOf(w)) return c;
     return 0;
 }
@@ -39,7 +43,8 @@ int HelpKeys::ContextFor(QObject* watched) const {
 std::optional<HelpTopics::WordTopic> HelpKeys::WordAtCaret() const {
     const QTextCursor c = m_window->RichEdit1->textCursor();
     const Board b = m_window->TargetBoard();
-    return HelpTopics::TopicForWord(c.block().text(), c.positionInBlock(), b == Board::VT1 || b == Board::VT1LT);
+    return HelpTopics::TopicForWord(c.block().text(), c.positionInBlock(),
+                                    b == Board::VT1 || b == Board::VT1LT);
 }
 
 QMenu* HelpKeys::EditorContextMenu(const QPoint& pos) {
@@ -48,7 +53,8 @@ QMenu* HelpKeys::EditorContextMenu(const QPoint& pos) {
     // word the help entry names.
     const QTextCursor at = editor->cursorForPosition(pos);
     QTextCursor caret = editor->textCursor();
-    if (!caret.hasSelection() || at.position() < caret.selectionStart() || at.position() > caret.selectionEnd())
+    if (!caret.hasSelection() || at.position() < caret.selectionStart() ||
+        at.position() > caret.selectionEnd())
         editor->setTextCursor(at);
     QMenu* menu = editor->createStandardContextMenu(pos);
     if (const auto topic = WordAtCaret()) {
@@ -56,7 +62,8 @@ QMenu* HelpKeys::EditorContextMenu(const QPoint& pos) {
         QAction* help = menu->addAction(QStringLiteral("Ajuda: ") + topic->Word);
         help->setObjectName(QStringLiteral("mnuAjudaPalavra"));
         const int context = topic->Context;
-        connect(help, &QAction::triggered, m_window, [this, context] { m_window->HelpCommand(context); });
+        connect(help, &QAction::triggered, m_window,
+                [this, context] { m_window->HelpCommand(context); });
     }
     return menu;
 }
@@ -65,8 +72,8 @@ bool HelpKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1) return false;
-        if (key->modifiers() == Qt::ControlModifier && QApplication::focusWidget() == m_window->RichEdit1 &&
-            watched == m_window->RichEdit1) {
+        if (key->modifiers() == Qt::ControlModifier &&
+            QApplication::focusWidget() == m_window->RichEdit1 && watched == m_window->RichEdit1) {
             if (const auto topic = WordAtCaret()) m_window->HelpCommand(topic->Context);
             return true;
         }

@@ -27,14 +27,18 @@ void MainWindow::CreateHelpWindows() {
     setProperty(HelpKeys::kProperty, 1);
 }
 
-void MainWindow::HelpCommand(int context) { m_help.HelpHandler(UseHTMLHelp::HelpContext, context); }
+void MainWindow::HelpCommand(int context) {
+    m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
+}
 
 void MainWindow::BuildHelpMenu() {
     // The English commands by caption, for the Portuguese entries that run them.
     QHash<QString, QAction*> commands;
     for (const HelpTopics::Item& item : HelpTopics::Menu()) {
         switch (item.Type) {
-        case HelpTopics::Item::Separator: mnuAjuda->addSeparator(); break;
+        case HelpTopics::Item::Separator:
+            mnuAjuda->addSeparator();
+            break;
         case HelpTopics::Item::Topic: {
             const int context = item.Context;
             mnuAjuda->addAction(item.Caption, this, [this, context] { HelpCommand(context); });
@@ -49,7 +53,8 @@ void MainWindow::BuildHelpMenu() {
             break;
         case HelpTopics::Item::Submenu: {
             QMenu* sub = mnuAjuda->addMenu(item.Caption);
-            if (item.HelpContext) sub->menuAction()->setProperty(HelpKeys::kProperty, item.HelpContext);
+            if (item.HelpContext)
+                sub->menuAction()->setProperty(HelpKeys::kProperty, item.HelpContext);
             for (const HelpTopics::Entry& e : item.Entries) {
                 QAction* a = sub->addAction(e.Caption);
                 if (e.HelpContext) a->setProperty(HelpKeys::kProperty, e.HelpContext);

@@ -28,10 +28,7 @@ QString frmUpgrade::UpdatePageUrl() {
 }
 
 frmUpgrade::frmUpgrade(Dialogs* dialogs, frmMessage* message, QWidget* parent)
-    : QDialog(parent),
-      m_dialogs(dialogs),
-      m_message(message),
-      m_webUpdate(new WebUpdate(this)),
+    : QDialog(parent), m_dialogs(dialogs), m_message(message), m_webUpdate(new WebUpdate(this)),
       m_programFile(QCoreApplication::applicationFilePath()) {
     setObjectName(QStringLiteral("frmUpgrade"));
     setWindowTitle(QStringLiteral("Upgrade"));
@@ -95,7 +92,9 @@ frmUpgrade::frmUpgrade(Dialogs* dialogs, frmMessage* message, QWidget* parent)
 
 void frmUpgrade::ConnectEvents() {
     WebUpdate* w = m_webUpdate;
-    w->OnBeforeGetInfo = [this] { m_message->ShowMessage(QString::fromUtf8("Verificando atualização")); };
+    w->OnBeforeGetInfo = [this] {
+        m_message->ShowMessage(QString::fromUtf8("Verificando atualização"));
+    };
     w->OnAfterGetInfo = [this, w] {
         const QString own = FileVersion(m_programFile);
         w->Product.Version = own;
@@ -108,19 +107,22 @@ void frmUpgrade::ConnectEvents() {
     };
     w->OnDownloadError = [this] { m_dialogs->Error(kDownloadFailed); };
     w->OnNoUpdateFound = [this] {
-        m_dialogs->Message(QStringLiteral("Upgrade"), QString::fromUtf8("Não existe atualização disponível!"),
+        m_dialogs->Message(QStringLiteral("Upgrade"),
+                           QString::fromUtf8("Não existe atualização disponível!"),
                            Dialogs::Warning, Dialogs::Ok);
     };
     w->OnUpdateAvailable = [this](const QString& actual, const QString& newer, bool& canUpdate) {
-        const QString text = QString::fromUtf8("Você está usando a versão %1, e a versão %2 está disponível \n"
-                                               "para download no site da Zerfa.\nVocê deseja atualizar agora?")
-                                 .arg(actual, newer);
+        const QString text =
+            QString::fromUtf8("Você está usando a versão %1, e a versão %2 está disponível \n"
+                              "para download no site da Zerfa.\nVocê deseja atualizar agora?")
+                .arg(actual, newer);
         canUpdate = m_dialogs->Message(QStringLiteral("Upgrade"), text, Dialogs::Warning,
                                        Dialogs::Yes | Dialogs::No) == Dialogs::Yes;
         repaint();
     };
     w->OnBeforeDownload = [this](const QString& fileName) {
-        lbl_File->setText(QStringLiteral("baixando arquivo %1").arg(QFileInfo(fileName).fileName()));
+        lbl_File->setText(
+            QStringLiteral("baixando arquivo %1").arg(QFileInfo(fileName).fileName()));
     };
     w->OnDownload = [this](qint64 total, qint64 downloaded) {
         // The bar counts in ints; a very large package is shown in kibibytes.
@@ -130,8 +132,14 @@ void frmUpgrade::ConnectEvents() {
     };
 }
 
-void frmUpgrade::cmdVerifyClick() { m_webUpdate->RunUpdateCheck(); }
+void frmUpgrade::cmdVerifyClick() {
+    m_webUpdate->RunUpdateCheck();
+}
 
-void frmUpgrade::cmdcancelaClick() { m_webUpdate->CancelTransfer(); }
+void frmUpgrade::cmdcancelaClick() {
+    m_webUpdate->CancelTransfer();
+}
 
-void frmUpgrade::cmdSaiClick() { close(); }
+void frmUpgrade::cmdSaiClick() {
+    close();
+}
