@@ -3,16 +3,11 @@
 #include <QFile>
 #include <QStringList>
 
-#include <cstring>
-
 namespace {
 // The record an executable carries: the tag, the version text, a NUL. The reader's own copy
 // of the tag is followed by a NUL instead of a version, so the search passes over it.
 constexpr char kTag[] = "\x01VortanFileVersion=";
 constexpr int kTagLength = sizeof(kTag) - 1;
-
-// Kept in the binary even though nothing reads it in memory: FileVersion finds it in the file.
-[[gnu::used]] const char kVersionRecord[] = "\x01VortanFileVersion=" VORTAN_VERSION;
 
 // "3.0" and "3.0.0.1" both give four numbers; anything else is not a version record.
 QString FourParts(const QByteArray& text) {
@@ -32,8 +27,13 @@ QString FourParts(const QByteArray& text) {
 }
 } // namespace
 
+// Every program built on the core carries the record (the build asks the linker to keep it),
+// whether or not it reads its own version.
+extern "C" [[gnu::used]] const char vortan_version_record[] =
+    "\x01VortanFileVersion=" VORTAN_VERSION;
+
 QString ProgramVersion() {
-    return FourParts(QByteArray(kVersionRecord + kTagLength));
+    return FourParts(QByteArray(vortan_version_record + kTagLength));
 }
 
 QString FileVersion(const QString& path) {
