@@ -11,8 +11,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -105,9 +106,13 @@ bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds)
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setProgram(parts.takeFirst());
     p.setArguments(parts);
+    // The tool gets a process group of its own, so that stopping it also stops whatever it
+    // started (a shell script's commands, Wine's helpers).
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
     if (!p.waitForStarted()) return false;
     if (!p.waitForFinished(seconds * 1000)) {
+        ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished();
         return false;
