@@ -2,12 +2,14 @@
 #include "common/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "shell/helptopics.h"
+#include "shell/ui/frmabout.h"
 #include "shell/ui/helpkeys.h"
 #include "shell/ui/mainwindow.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -133,6 +135,22 @@ private slots:
     void helpOnHelpOpensTheDefaultTopic() {
         Entry(m_window->mnuAjuda, "Como utilizar o Help")->trigger();
         QCOMPARE(m_viewer.Calls, QStringList{"topic " + m_window->DirPrograma() + "Vortan.chm"});
+    }
+
+    void aboutOpensTheBoxModally() {
+        frmAbout* about = m_window->AboutBox();
+        qint64 now = 0;
+        about->SetClock([&] { return now; });
+        bool wasModal = false;
+        QTimer::singleShot(0, about, [&] {
+            wasModal = about->isVisible() && about->isModal();
+            now = 3000; // past its two seconds
+            about->cmdOK->click();
+        });
+        Entry(m_window->mnuAjuda, "Sobre...")->trigger();
+        QVERIFY(wasModal);
+        QVERIFY(!about->isVisible());
+        QCOMPARE(about->result(), int(QDialog::Accepted));
     }
 
     void bridge_data() {
