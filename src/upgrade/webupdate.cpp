@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopedPointer>
 
 #include <memory>
 

@@ -9,8 +9,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStringConverter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
