@@ -67,9 +67,11 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     });
     CreateControls();
     CreateMenus();
+    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
     m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
                               [this](bool on) { m_cancelado = on; }, this);
+    CreateHelpWindows();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -208,8 +210,6 @@ void MainWindow::CreateControls() {
         f.setPixelSize(11);
         Panel3->setFont(f);
     }
-
-    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
 }
 
 void MainWindow::CreateMenus() {
@@ -277,6 +277,7 @@ void MainWindow::FormCreate() {
         move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
     }
 
+    m_help.SetHelpFile(m_dirPrograma + QStringLiteral("Vortan.chm"));
     m_dirFonte = m_ini.ReadString(kSection, QStringLiteral("dir"), QStringLiteral("c:\\"));
     m_target.Restore(m_ini.ReadString(kSection, QStringLiteral("LING"), QStringLiteral("S")), QString());
     ApplyTarget();
@@ -347,7 +348,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The window previews keys before its controls: Escape reaches it from any control and
     // still goes on to that control.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        QApplication::activeWindow() == this && watched->isWidgetType())
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
         m_cancelado = true;
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
@@ -464,6 +465,11 @@ void MainWindow::SetOutputPane(const QStringList& lines) { Memo1->SetLines(lines
 void MainWindow::SetMostrandoErro(bool shown) {
     m_mostrandoErro = shown;
     FormResize();
+}
+
+void MainWindow::FocusOutputPane() {
+    Memo1->setFocus();
+    Memo1->ScrollLines(-100);
 }
 
 void MainWindow::MarcaLinha(int n) {

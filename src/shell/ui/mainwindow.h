@@ -1,11 +1,13 @@
 #pragma once
 
 #include "board/serialhost.h"
+#include "board/memoryimages.h"
 #include "build/buildhost.h"
 #include "build/toolrunner.h"
 #include "shell/dialogs.h"
 #include "shell/inifile.h"
 #include "shell/targetmodel.h"
+#include "shell/usehtmlhelp.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -13,7 +15,12 @@
 
 class ColorMemo;
 class frmDebug;
+class frmAbout;
 class frmErro;
+class frmHelp;
+class frmMessage;
+class frmUpgrade;
+class HelpKeys;
 class GradProgress;
 class QAction;
 class QLabel;
@@ -58,6 +65,7 @@ public:
     ErrorWindow& Erros() override;
     void SetOutputPane(const QStringList& lines) override;
     void SetMostrandoErro(bool shown) override;
+    void FocusOutputPane() override;
     void MarcaLinha(int n) override;
     void SetAssemblerText(const QString& text) override;
     Dialogs& Dialog() override { return *m_dialogs; }
@@ -81,6 +89,10 @@ public:
     QSize OuterSize() const;
 
     frmErro* ErrorWindowForm() const { return m_frmErro; }
+
+    // --- AVR builds: the flash and EEPROM images they fill and the programming sends.
+    MemoryImages& Images() { return m_images; }
+
     SerialPort* ComPort1 = nullptr;
 
     // --- controls
@@ -163,6 +175,27 @@ public slots:
     // Help and upgrade.
     void mnuUpgradeClick();
 
+public:
+    // --- help topics, About box, message window and upgrade (mainwindow_help.cpp)
+    // The application's help route: every help request goes through it to the help window.
+    UseHTMLHelp& HelpBridge() { return m_help; }
+    // Opens the topic with this context number (a help request of code 1).
+    void HelpCommand(int context);
+    frmHelp* HelpWindow() const { return m_frmHelp; }
+    frmAbout* AboutBox() const { return m_frmAbout; }
+    frmMessage* MessageWindow() const { return m_frmMessage; }
+    frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
+    HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
+
+private:
+    void CreateHelpWindows();
+    UseHTMLHelp m_help;
+    frmHelp* m_frmHelp = nullptr;
+    frmAbout* m_frmAbout = nullptr;
+    frmMessage* m_frmMessage = nullptr;
+    frmUpgrade* m_frmUpgrade = nullptr;
+    HelpKeys* m_helpKeys = nullptr;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -197,6 +230,7 @@ private:
     ToolRunner m_runner;
     frmErro* m_frmErro = nullptr;
     frmDebug* m_frmDebug = nullptr;
+    MemoryImages m_images; // AVR builds
 
     QString m_nomeArquivo;
     QString m_dirFonte;
