@@ -19,6 +19,10 @@ const char kUsageText[] =
     "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] ARQUIVO\n"
     "      compila ARQUIVO como o botão de compilação do IDE\n"
     "\n"
+    "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
+    "            [--format runs|ansi|html] ARQUIVO\n"
+    "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
+    "\n"
     "  --dir DIR   diretório do programa (ferramentas e arquivos temporários);\n"
     "              padrão: o diretório do executável\n"
     "  --debug     mantém os arquivos temporários, como o argumento \"debug\" do IDE\n"
@@ -93,6 +97,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     if (!Parse(args, o, problem)) return Usage(err, problem);
     int code;
     if (o.command == QLatin1String("build")) code = Build(o, out, err);
+    else if (o.command == QLatin1String("highlight")) code = HighlightCommand(o, out, err);
     else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;

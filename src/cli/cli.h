@@ -37,5 +37,6 @@ void InstallCancelHandler();
 
 // The commands, one file each.
 int Build(const Options& o, QTextStream& out, QTextStream& err);
+int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err);
 
 } // namespace Cli
