@@ -335,6 +335,7 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
         if (r.bottom() >= er.top() && r.top() <= er.bottom()) {
             const int blpos = block.position();
             const int bllen = block.length();
+            QList<QTextLayout::FormatRange> colours;
             QList<QTextLayout::FormatRange> selections;
             QList<Piece> keys;
             const auto found = m_lines.constFind(block.blockNumber());
@@ -351,7 +352,7 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                     o.format.setForeground(ToQColor(p.Color, pal));
                     if (p.ZOrder == ZOrders::kHotSpotMarker) o.format.setBackground(ToQColor(p.Color, pal));
                     if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined) o.format.setFontUnderline(true);
-                    selections.append(o);
+                    colours.append(o);
                 }
             }
             // The editor's selection is drawn after the colours, in its own highlight.
@@ -376,7 +377,7 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                     selections.append(o);
                 }
             }
-            DrawBlock(painter, block, offset, selections, er);
+            DrawBlock(painter, block, offset, colours, selections, er);
             for (const Piece& p : std::as_const(keys)) {
                 const QTextLine line = block.layout()->lineForTextPosition(p.Start);
                 const qreal x1 = line.cursorToX(p.Start);
@@ -401,8 +402,31 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
 }
 
 void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                          const QList<QTextLayout::FormatRange>& colours,
                           const QList<QTextLayout::FormatRange>& selections, const QRect& clip) {
-    block.layout()->draw(&painter, offset, selections, clip);
+    QTextLayout* layout = block.layout();
+    if (colours.isEmpty()) {
+        layout->draw(&painter, offset, selections, clip);
+        return;
+    }
+    // The colours go into a copy of the line's layout, laid out with the same text, font,
+    // tab stops and line geometry, so every character stands exactly where the editor put
+    // it; the block's own layout and the document stay untouched.
+    m_paintLayout.setText(block.text());
+    m_paintLayout.setFont(document()->defaultFont());
+    m_paintLayout.setTextOption(layout->textOption());
+    m_paintLayout.setFormats(colours);
+    m_paintLayout.beginLayout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine src = layout->lineAt(i);
+        QTextLine dst = m_paintLayout.createLine();
+        if (!dst.isValid()) break;
+        dst.setLeadingIncluded(true);
+        dst.setLineWidth(src.width());
+        dst.setPosition(src.position());
+    }
+    m_paintLayout.endLayout();
+    m_paintLayout.draw(&painter, offset, selections, clip);
 }
 
 // --- events that change what is shown

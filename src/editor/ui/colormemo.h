@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextLayout>
 
 #include <functional>
 
@@ -130,6 +131,7 @@ private:
     bool HotSpotUnder(const QPoint& pos) const;
     QString HotSpotTextUnder(const QPoint& pos) const;
     void DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                   const QList<QTextLayout::FormatRange>& colours,
                    const QList<QTextLayout::FormatRange>& selections, const QRect& clip);
 
     DrawRules m_rules;
@@ -143,6 +145,7 @@ private:
     DrawHandler m_onDraw;
     KeyDrawHandler m_onDrawKey;
 
+    QTextLayout m_paintLayout; // reused to draw one coloured line
     QHash<int, QList<Piece>> m_lines; // coloured pieces by line, for the lines last scanned
     bool m_dirty = true;
     bool m_onHotSpot = false;
