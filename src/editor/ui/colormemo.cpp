@@ -198,6 +198,7 @@ void ColorMemo::SetRuleZOrder(int position, int zOrder) {
 
 void ColorMemo::SetHotSpot(const HotSpotSettings& hs) {
     m_hotSpot = hs;
+    viewport()->setMouseTracking(hs.Active); // the pointer changes over a hot spot
     Invalidate();
 }
 
