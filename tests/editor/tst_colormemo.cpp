@@ -143,6 +143,18 @@ void TestColorMemo::scrolling() {
     QCOMPARE(f.memo->TopLine(), 0);
     f.memo->ScrollLines(1, 0); // a column count scrolls by 65536 lines: to the end
     QCOMPARE(f.memo->verticalScrollBar()->value(), f.memo->verticalScrollBar()->maximum());
+
+    // Every way of scrolling colours the lines that come into view.
+    f.memo->GoToLine(0);
+    f.memo->setFocus();
+    f.Paint();
+    QTest::keyClick(f.memo, Qt::Key_PageDown);
+    f.Paint();
+    QVERIFY(f.memo->TopLine() > 0);
+    QCOMPARE(f.memo->LastScan().FirstLine, f.memo->TopLine());
+    QTest::keyClick(f.memo, Qt::Key_Down, Qt::ControlModifier);
+    f.Paint();
+    QCOMPARE(f.memo->LastScan().FirstLine, f.memo->TopLine());
 }
 
 void TestColorMemo::onlyFullyVisibleLinesColoured() {

@@ -63,6 +63,13 @@ ColorMemo::ColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (m_redrawAlways) Invalidate();
     });
+    // The editor scrolls vertically by moving its top line (keys, wheel, scroll bar, caret
+    // moves); it reports each such scroll here, not always through scrollContentsBy.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy == 0) return;
+        emit VScroll();
+        Invalidate();
+    });
 }
 
 QColor ColorMemo::ToQColor(VColor c, const QPalette& palette) {
@@ -434,7 +441,6 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
 
 void ColorMemo::scrollContentsBy(int dx, int dy) {
     QPlainTextEdit::scrollContentsBy(dx, dy);
-    if (dy != 0) emit VScroll();
     if (dx != 0) emit HScroll();
     // The whole window is coloured again: a line that was partly visible may now be whole.
     Invalidate();
