@@ -35,9 +35,10 @@ QStringList MakeSource(int lines) {
 struct Editor {
     QWidget top;
     ColorMemo* memo;
-    explicit Editor(int lines) {
+    explicit Editor(int lines, bool coloured = true) {
         memo = new ColorMemo(&top);
-        memo->SetColorRules(Highlight::PaneRules(Highlight::Pane::Source, QStringLiteral("BASIC"), QStringLiteral("1")));
+        if (coloured)
+            memo->SetColorRules(Highlight::PaneRules(Highlight::Pane::Source, QStringLiteral("BASIC"), QStringLiteral("1")));
         memo->SetWantTabs(true);
         const int lh = memo->fontMetrics().height();
         memo->setGeometry(0, 0, 700, 40 * lh + 2 * int(memo->document()->documentMargin()) + 2 * memo->frameWidth());
@@ -68,19 +69,36 @@ void BM_FullRepaint(benchmark::State& state) {
     state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
 }
 
+// The colouring layer alone: scanning and merging the visible lines, no drawing.
+void BM_FullRescan(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    for (auto _ : state) e.memo->RepaintColors(false);
+}
+
+// The same window without colouring rules, for reference: what the editor's own drawing costs.
+void BM_PlainRepaint(benchmark::State& state) {
+    Editor e(int(state.range(0)), false);
+    for (auto _ : state) e.memo->viewport()->repaint();
+}
+
+// A typed character as the window sees it: the key, the editor's edit, the rescan of the
+// line and the paint of what changed.
 void BM_TypedCharacter(benchmark::State& state) {
     Editor e(int(state.range(0)));
     for (auto _ : state) {
         e.Key(Qt::Key_X, QStringLiteral("x"));
-        e.memo->viewport()->repaint();
+        QApplication::processEvents();
         state.PauseTiming();
         e.Key(Qt::Key_Backspace, QString(QChar(8)));
-        e.memo->viewport()->repaint();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
 }
 
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

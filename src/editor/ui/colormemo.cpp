@@ -225,7 +225,12 @@ void ColorMemo::Invalidate() {
 
 void ColorMemo::RepaintColors(bool onlyCurrentLine) {
     Scan(onlyCurrentLine);
-    viewport()->update();
+    if (!onlyCurrentLine) {
+        viewport()->update();
+        return;
+    }
+    const QTextBlock b = textCursor().block();
+    viewport()->update(blockBoundingGeometry(b).translated(contentOffset()).toAlignedRect());
 }
 
 void ColorMemo::Scan(bool onlyCurrentLine) {
@@ -332,6 +337,7 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
     painter.setPen(context.palette.text().color());
     const QPalette pal = palette();
 
+    ++m_paintGeneration;
     QTextBlock block = firstVisibleBlock();
     while (block.isValid()) {
         const QRectF r = blockBoundingRect(block).translated(offset);
@@ -407,6 +413,11 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
         if (offset.y() > viewportRect.height()) break;
         block = block.next();
     }
+    // Keep the copies of about two screens of lines.
+    if (m_paintCache.size() > 200) {
+        for (auto it = m_paintCache.begin(); it != m_paintCache.end();)
+            it = m_paintGeneration - it->second.Generation > 2 ? m_paintCache.erase(it) : std::next(it);
+    }
 }
 
 void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
@@ -419,22 +430,34 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
     }
     // The colours go into a copy of the line's layout, laid out with the same text, font,
     // tab stops and line geometry, so every character stands exactly where the editor put
-    // it; the block's own layout and the document stay untouched.
-    m_paintLayout.setText(block.text());
-    m_paintLayout.setFont(document()->defaultFont());
-    m_paintLayout.setTextOption(layout->textOption());
-    m_paintLayout.setFormats(colours);
-    m_paintLayout.beginLayout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine src = layout->lineAt(i);
-        QTextLine dst = m_paintLayout.createLine();
-        if (!dst.isValid()) break;
-        dst.setLeadingIncluded(true);
-        dst.setLineWidth(src.width());
-        dst.setPosition(src.position());
+    // it; the block's own layout and the document stay untouched. The copies of the lines
+    // on screen are kept while their text, colours and geometry stay the same.
+    PaintLine& pl = m_paintCache[block.blockNumber()];
+    pl.Generation = m_paintGeneration;
+    bool same = pl.Layout && pl.Text == block.text() && pl.Formats == colours &&
+                pl.Layout->lineCount() == layout->lineCount() &&
+                pl.Layout->textOption().tabStopDistance() == layout->textOption().tabStopDistance();
+    for (int i = 0; same && i < layout->lineCount(); ++i)
+        same = pl.Layout->lineAt(i).width() == layout->lineAt(i).width() &&
+               pl.Layout->lineAt(i).position() == layout->lineAt(i).position();
+    if (!same) {
+        pl.Text = block.text();
+        pl.Formats = colours;
+        pl.Layout = std::make_unique<QTextLayout>(pl.Text, document()->defaultFont());
+        pl.Layout->setTextOption(layout->textOption());
+        pl.Layout->setFormats(colours);
+        pl.Layout->beginLayout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine src = layout->lineAt(i);
+            QTextLine dst = pl.Layout->createLine();
+            if (!dst.isValid()) break;
+            dst.setLeadingIncluded(true);
+            dst.setLineWidth(src.width());
+            dst.setPosition(src.position());
+        }
+        pl.Layout->endLayout();
     }
-    m_paintLayout.endLayout();
-    m_paintLayout.draw(&painter, offset, selections, clip);
+    pl.Layout->draw(&painter, offset, selections, clip);
 }
 
 // --- events that change what is shown
@@ -459,8 +482,10 @@ void ColorMemo::showEvent(QShowEvent* e) {
 void ColorMemo::changeEvent(QEvent* e) {
     QPlainTextEdit::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::EnabledChange ||
-        e->type() == QEvent::PaletteChange)
+        e->type() == QEvent::PaletteChange) {
+        m_paintCache.clear();
         Invalidate();
+    }
 }
 
 void ColorMemo::keyPressEvent(QKeyEvent* e) {

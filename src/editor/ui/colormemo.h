@@ -9,6 +9,8 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 // The multi-line editor used for the source, the output pane and the error window. Its text
 // is a list of single-byte lines; character offsets count a CR LF between lines, as the
@@ -145,7 +147,14 @@ private:
     DrawHandler m_onDraw;
     KeyDrawHandler m_onDrawKey;
 
-    QTextLayout m_paintLayout; // reused to draw one coloured line
+    struct PaintLine {
+        QString Text;
+        QList<QTextLayout::FormatRange> Formats;
+        std::unique_ptr<QTextLayout> Layout;
+        quint64 Generation = 0;
+    };
+    std::unordered_map<int, PaintLine> m_paintCache; // coloured copies of the lines on screen
+    quint64 m_paintGeneration = 0;
     QHash<int, QList<Piece>> m_lines; // coloured pieces by line, for the lines last scanned
     bool m_dirty = true;
     bool m_onHotSpot = false;
