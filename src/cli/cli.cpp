@@ -16,8 +16,10 @@ void OnInterrupt(int) {
 const char kUsageText[] =
     "uso: vortan-cli [--dir DIR] [--debug] COMANDO ...\n"
     "\n"
-    "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] ARQUIVO\n"
-    "      compila ARQUIVO como o botão de compilação do IDE\n"
+    "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] [--export PASTA] ARQUIVO\n"
+    "      compila ARQUIVO como o botão de compilação do IDE; nas placas AVR,\n"
+    "      --export grava PASTA/flash.hex (e PASTA/eeprom.hex, quando há dados\n"
+    "      de EEPROM) em Intel HEX\n"
     "\n"
     "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
     "            [--format runs|ansi|html] ARQUIVO\n"
