@@ -38,10 +38,13 @@ struct Editor {
     explicit Editor(int lines, bool coloured = true) {
         memo = new ColorMemo(&top);
         if (coloured)
-            memo->SetColorRules(Highlight::PaneRules(Highlight::Pane::Source, QStringLiteral("BASIC"), QStringLiteral("1")));
+            memo->SetColorRules(Highlight::PaneRules(Highlight::Pane::Source,
+                                                     QStringLiteral("BASIC"), QStringLiteral("1")));
         memo->SetWantTabs(true);
         const int lh = memo->fontMetrics().height();
-        memo->setGeometry(0, 0, 700, 40 * lh + 2 * int(memo->document()->documentMargin()) + 2 * memo->frameWidth());
+        memo->setGeometry(0, 0, 700,
+                          40 * lh + 2 * int(memo->document()->documentMargin()) +
+                              2 * memo->frameWidth());
         top.resize(720, memo->height() + 40);
         memo->SetLines(MakeSource(lines));
         top.show();
@@ -72,13 +75,15 @@ void BM_FullRepaint(benchmark::State& state) {
 // The colouring layer alone: scanning and merging the visible lines, no drawing.
 void BM_FullRescan(benchmark::State& state) {
     Editor e(int(state.range(0)));
-    for (auto _ : state) e.memo->RepaintColors(false);
+    for (auto _ : state)
+        e.memo->RepaintColors(false);
 }
 
 // The same window without colouring rules, for reference: what the editor's own drawing costs.
 void BM_PlainRepaint(benchmark::State& state) {
     Editor e(int(state.range(0)), false);
-    for (auto _ : state) e.memo->viewport()->repaint();
+    for (auto _ : state)
+        e.memo->viewport()->repaint();
 }
 
 // A typed character as the window sees it: the key, the editor's edit, the rescan of the

@@ -15,12 +15,14 @@ int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
         return Usage(err, QStringLiteral("placa desconhecida: %1").arg(tipo));
     const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
     if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+        return Usage(
+            err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
     const QString paneName = o.Value(QStringLiteral("pane"), QStringLiteral("source"));
     if (paneName != QLatin1String("source") && paneName != QLatin1String("output"))
         return Usage(err, QStringLiteral("painel desconhecido: %1").arg(paneName));
     const QString format = o.Value(QStringLiteral("format"), QStringLiteral("runs"));
-    if (format != QLatin1String("runs") && format != QLatin1String("ansi") && format != QLatin1String("html"))
+    if (format != QLatin1String("runs") && format != QLatin1String("ansi") &&
+        format != QLatin1String("html"))
         return Usage(err, QStringLiteral("formato desconhecido: %1").arg(format));
 
     QStringList lines;
@@ -33,10 +35,12 @@ int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
     DrawRules rules = Highlight::PaneRules(pane, lang, tipo);
     const QByteArray text = Highlight::JoinedText(lines);
     const std::vector<KeyDescr> runs = Highlight::PaintedRuns(rules, text);
-    if (format == QLatin1String("ansi")) out << Highlight::FormatAnsi(text, runs);
+    if (format == QLatin1String("ansi"))
+        out << Highlight::FormatAnsi(text, runs);
     else if (format == QLatin1String("html"))
         out << Highlight::FormatHtml(text, runs, QFileInfo(o.positional.first()).fileName());
-    else out << Highlight::FormatRuns(runs);
+    else
+        out << Highlight::FormatRuns(runs);
     out.flush();
     return kOk;
 }

@@ -70,4 +70,6 @@ private:
 };
 
 // The runs that are drawn: z-orders 254 and 255 only hold other runs off their characters.
-inline bool IsPaintedRun(const KeyDescr& r) { return r.ZOrder < ZOrders::kSelection; }
+inline bool IsPaintedRun(const KeyDescr& r) {
+    return r.ZOrder < ZOrders::kSelection;
+}

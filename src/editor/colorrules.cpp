@@ -8,12 +8,16 @@ namespace {
 QByteArray TrimBlanks(QByteArrayView text) {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
     return text.sliced(b, e - b).toByteArray();
 }
 
-bool IsBlank(QByteArrayView text) { return TrimBlanks(text).isEmpty(); }
+bool IsBlank(QByteArrayView text) {
+    return TrimBlanks(text).isEmpty();
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -26,7 +30,8 @@ int HexDigit(char c) {
 // digits or decimal digits, nothing after. Hexadecimal may use all 32 bits.
 bool ReadInteger(QByteArrayView s, std::int32_t* value) {
     qsizetype i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     std::uint64_t v = 0;
@@ -58,10 +63,10 @@ VColor TextToColorBytes(QByteArrayView raw) {
         const char* Name;
         VColor Value;
     } kNames[] = {
-        {"BLACK", 0x000000},  {"MAROON", 0x000080}, {"GREEN", 0x008000},   {"OLIVE", 0x008080},
-        {"NAVY", 0x800000},   {"PURPLE", 0x800080}, {"TEAL", 0x808000},    {"GRAY", 0x808080},
-        {"SILVER", 0xC0C0C0}, {"RED", 0x0000FF},    {"LIME", 0x00FF00},    {"YELLOW", 0x00FFFF},
-        {"BLUE", 0xFF0000},   {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},   {"WHITE", 0xFFFFFF},
+        {"BLACK", 0x000000},  {"MAROON", 0x000080},  {"GREEN", 0x008000}, {"OLIVE", 0x008080},
+        {"NAVY", 0x800000},   {"PURPLE", 0x800080},  {"TEAL", 0x808000},  {"GRAY", 0x808080},
+        {"SILVER", 0xC0C0C0}, {"RED", 0x0000FF},     {"LIME", 0x00FF00},  {"YELLOW", 0x00FFFF},
+        {"BLUE", 0xFF0000},   {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},  {"WHITE", 0xFFFFFF},
     };
     for (const auto& n : kNames)
         if (t == n.Name) return n.Value;
@@ -90,7 +95,9 @@ QByteArray AsciiUpper(QByteArrayView text) {
     return out;
 }
 
-VColor TextToColor(const QString& text) { return TextToColorBytes(text.toLatin1()); }
+VColor TextToColor(const QString& text) {
+    return TextToColorBytes(text.toLatin1());
+}
 
 // --- preparation
 
@@ -118,8 +125,9 @@ void ColorRule::PrepareKeywords() {
         if (IsBlank(line)) continue;
         const qsizetype semi = line.indexOf(';');
         QByteArray keyword = semi < 0 ? line : line.left(semi);
-        const VColor color = EntryColor(semi < 0 ? QByteArrayView() : QByteArrayView(line).sliced(semi + 1),
-                                        semi >= 0, DefKeyColor);
+        const VColor color =
+            EntryColor(semi < 0 ? QByteArrayView() : QByteArrayView(line).sliced(semi + 1),
+                       semi >= 0, DefKeyColor);
         if (IsBlank(keyword)) continue;
         if (!m_keyCase) keyword = AsciiUpper(keyword);
         const auto found = std::find(m_keyColors.begin(), m_keyColors.end(), color);
@@ -135,7 +143,8 @@ void ColorRule::PrepareKeywords() {
 
 void ColorRule::ClearMarkers() {
     m_hasMarkers = true;
-    for (Marker& m : m_markers) m = Marker();
+    for (Marker& m : m_markers)
+        m = Marker();
 }
 
 void ColorRule::PrepareLineEnd() {
@@ -174,7 +183,8 @@ void ColorRule::PrepareBegEnd() {
         const QByteArrayView rest = QByteArrayView(line).sliced(semi + 1);
         const qsizetype semi2 = rest.indexOf(';');
         m_markers[i].BeginText = line.left(semi).left(kMaxMarkerLength);
-        m_markers[i].EndText = (semi2 < 0 ? rest : rest.first(semi2)).toByteArray().left(kMaxMarkerLength);
+        m_markers[i].EndText =
+            (semi2 < 0 ? rest : rest.first(semi2)).toByteArray().left(kMaxMarkerLength);
         m_markers[i].Color = EntryColor(semi2 < 0 ? QByteArrayView() : rest.sliced(semi2 + 1),
                                         semi2 >= 0, DefKeyColor);
     }
@@ -253,9 +263,12 @@ int RuleScanner::ScanRule(ColorRule& rule, int nextSlot, QByteArrayView text, in
                           RunSink& sink, const DrawHandler& onDraw,
                           std::vector<KeyDescr>* drawBuffer) {
     switch (rule.DrawingType) {
-    case KeyDrawingType::KeyShow: return ScanKeywords(rule, nextSlot, text, from, sink);
-    case KeyDrawingType::BeginLineEnd: return ScanLineEnd(rule, nextSlot, text, from, sink);
-    case KeyDrawingType::BeginEnd: return ScanBeginEnd(rule, nextSlot, text, from, sink);
+    case KeyDrawingType::KeyShow:
+        return ScanKeywords(rule, nextSlot, text, from, sink);
+    case KeyDrawingType::BeginLineEnd:
+        return ScanLineEnd(rule, nextSlot, text, from, sink);
+    case KeyDrawingType::BeginEnd:
+        return ScanBeginEnd(rule, nextSlot, text, from, sink);
     case KeyDrawingType::EventDraw:
         return ScanEvent(rule, nextSlot, text, from, sink, onDraw, drawBuffer);
     }
@@ -350,9 +363,8 @@ int RuleScanner::ScanBeginEnd(ColorRule& rule, int slot, QByteArrayView text, in
     return slot;
 }
 
-int RuleScanner::ScanEvent(ColorRule& rule, int slot, QByteArrayView text, int from,
-                           RunSink& sink, const DrawHandler& onDraw,
-                           std::vector<KeyDescr>* drawBuffer) {
+int RuleScanner::ScanEvent(ColorRule& rule, int slot, QByteArrayView text, int from, RunSink& sink,
+                           const DrawHandler& onDraw, std::vector<KeyDescr>* drawBuffer) {
     if (!onDraw || !drawBuffer || drawBuffer->empty()) return slot;
     std::fill(drawBuffer->begin(), drawBuffer->end(), KeyDescr());
     const int capacity = int(drawBuffer->size());

@@ -23,11 +23,16 @@ constexpr VColor kBlue = 0xFF0000;
 constexpr VColor kGray = 0x808080;
 constexpr VColor kYellow = 0x00FFFF;
 constexpr VColor kWhite = 0xFFFFFF;
-constexpr VColor kWindow = 0x80000005;    // the window background
+constexpr VColor kWindow = 0x80000005;     // the window background
 constexpr VColor kWindowText = 0x80000008; // the window's text
 } // namespace VColors
 
-enum class KeyDrawingType : std::uint8_t { KeyShow = 0, EventDraw = 1, BeginEnd = 2, BeginLineEnd = 3 };
+enum class KeyDrawingType : std::uint8_t {
+    KeyShow = 0,
+    EventDraw = 1,
+    BeginEnd = 2,
+    BeginLineEnd = 3
+};
 
 // One coloured run of the text: offsets of its first and last character (inclusive) in the
 // whole text, counted with CR LF between lines.
@@ -168,20 +173,18 @@ using DrawHandler = std::function<int(const ColorRule& sender, QByteArrayView fr
 class RuleScanner {
 public:
     // Returns the next free slot. drawBuffer may be null or empty (no dtEventDraw runs).
-    static int ScanRule(ColorRule& rule, int nextSlot, QByteArrayView text, int from,
-                        RunSink& sink, const DrawHandler& onDraw = {},
+    static int ScanRule(ColorRule& rule, int nextSlot, QByteArrayView text, int from, RunSink& sink,
+                        const DrawHandler& onDraw = {},
                         std::vector<KeyDescr>* drawBuffer = nullptr);
 
 private:
     static int ScanKeywords(ColorRule& rule, int slot, QByteArrayView text, int from,
                             RunSink& sink);
-    static int ScanLineEnd(ColorRule& rule, int slot, QByteArrayView text, int from,
-                           RunSink& sink);
+    static int ScanLineEnd(ColorRule& rule, int slot, QByteArrayView text, int from, RunSink& sink);
     static int ScanBeginEnd(ColorRule& rule, int slot, QByteArrayView text, int from,
                             RunSink& sink);
-    static int ScanEvent(ColorRule& rule, int slot, QByteArrayView text, int from,
-                         RunSink& sink, const DrawHandler& onDraw,
-                         std::vector<KeyDescr>* drawBuffer);
+    static int ScanEvent(ColorRule& rule, int slot, QByteArrayView text, int from, RunSink& sink,
+                         const DrawHandler& onDraw, std::vector<KeyDescr>* drawBuffer);
     // The earliest marker at or after q; -1 when none. Ties go to the earlier record.
     static int EarliestMarker(const ColorRule& rule, QByteArrayView text, qsizetype q,
                               qsizetype* at);

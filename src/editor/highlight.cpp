@@ -9,7 +9,8 @@ void RuleListSwitches::SetRuleEnabled(int position, bool on) {
 }
 
 void RuleListSwitches::SetRuleZOrder(int position, int zOrder) {
-    if (position >= 0 && position < m_rules->Count()) (*m_rules)[position].ZOrder = std::uint8_t(zOrder);
+    if (position >= 0 && position < m_rules->Count())
+        (*m_rules)[position].ZOrder = std::uint8_t(zOrder);
 }
 
 QByteArray JoinedText(const QStringList& lines) {
@@ -55,7 +56,9 @@ struct Rgb {
     int R, G, B;
 };
 
-Rgb ToRgb(VColor c) { return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)}; }
+Rgb ToRgb(VColor c) {
+    return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+}
 
 // Calls piece(start, end, run) for each stretch of the text, run null where it is plain.
 template <typename F>
@@ -70,7 +73,8 @@ void Walk(const QByteArray& text, const std::vector<KeyDescr>& runs, F piece) {
 }
 
 QString Plain(const QByteArray& text, int start, int end) {
-    return QString::fromLatin1(text.mid(start, end - start + 1)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return QString::fromLatin1(text.mid(start, end - start + 1))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -96,7 +100,8 @@ QString FormatAnsi(const QByteArray& text, const std::vector<KeyDescr>& runs) {
     return out;
 }
 
-QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs, const QString& title) {
+QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs,
+                   const QString& title) {
     QString body;
     Walk(text, runs, [&](int s, int e, const KeyDescr* r) {
         const QString part = Plain(text, s, e).toHtmlEscaped();
@@ -111,9 +116,11 @@ QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs, co
                     .arg(c.B, 2, 16, QLatin1Char('0')) +
                 part + QStringLiteral("</span>");
     });
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"iso-8859-1\">\n<title>") +
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"iso-8859-1\">\n<title>") +
            title.toHtmlEscaped() +
-           QStringLiteral("</title>\n</head>\n<body>\n<pre style=\"font-family:'Courier New','Liberation Mono',monospace;tab-size:3\">") +
+           QStringLiteral("</title>\n</head>\n<body>\n<pre style=\"font-family:'Courier "
+                          "New','Liberation Mono',monospace;tab-size:3\">") +
            body + QStringLiteral("</pre>\n</body>\n</html>\n");
 }
 

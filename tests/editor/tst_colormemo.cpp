@@ -33,7 +33,8 @@ struct Fixture {
     // "start+length" of each coloured piece of line n.
     QString Pieces(int n) const {
         QStringList out;
-        for (const ColorMemo::Piece& p : memo->LinePieces(n)) out << QStringLiteral("%1+%2").arg(p.Start).arg(p.Length);
+        for (const ColorMemo::Piece& p : memo->LinePieces(n))
+            out << QStringLiteral("%1+%2").arg(p.Start).arg(p.Length);
         return out.join(QLatin1Char(' '));
     }
     QRect CharRect(int line, int column) const {
@@ -45,7 +46,8 @@ struct Fixture {
 
 QStringList Numbered(int n, const QString& text) {
     QStringList lines;
-    for (int i = 0; i < n; ++i) lines << text.arg(i);
+    for (int i = 0; i < n; ++i)
+        lines << text.arg(i);
     return lines;
 }
 
@@ -281,9 +283,11 @@ void TestColorMemo::coloursReachTheScreen() {
     const QSet<QRgb> keyword = inks(0, 3);
     const QSet<QRgb> plain = inks(4, 9);
     QVERIFY(!keyword.isEmpty() && !plain.isEmpty());
-    const bool blue = std::any_of(keyword.begin(), keyword.end(),
-                                  [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90; });
-    const bool plainBlue = std::any_of(plain.begin(), plain.end(), [](QRgb c) { return qBlue(c) > qRed(c) + 60; });
+    const bool blue = std::any_of(keyword.begin(), keyword.end(), [](QRgb c) {
+        return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90;
+    });
+    const bool plainBlue =
+        std::any_of(plain.begin(), plain.end(), [](QRgb c) { return qBlue(c) > qRed(c) + 60; });
     QVERIFY(blue);
     QVERIFY(!plainBlue);
 }

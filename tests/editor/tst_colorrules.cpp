@@ -17,7 +17,8 @@ QString Describe(const std::vector<KeyDescr>& runs, int count = -1) {
         parts << QStringLiteral("%1-%2:$%3:%4")
                      .arg(r.StartPos)
                      .arg(r.EndPos)
-                     .arg(QString::number(r.Color, 16).toUpper().rightJustified(6, QLatin1Char('0')))
+                     .arg(
+                         QString::number(r.Color, 16).toUpper().rightJustified(6, QLatin1Char('0')))
                      .arg(r.ZOrder);
     }
     return parts.join(QLatin1Char(' '));
@@ -32,7 +33,9 @@ QString MarkerTable(const ColorRule& rule) {
     return parts.join(QLatin1Char(' '));
 }
 
-QByteArray L1(const char* utf8) { return QString::fromUtf8(utf8).toLatin1(); }
+QByteArray L1(const char* utf8) {
+    return QString::fromUtf8(utf8).toLatin1();
+}
 
 } // namespace
 
@@ -89,7 +92,8 @@ void TestColorRules::keywordPreparation() {
                    QStringLiteral("Next;navy")});
     // Only ASCII letters change case; blank lines and blank keywords are skipped; an empty
     // colour part takes the default; colours are numbered in order of first appearance.
-    QCOMPARE(r.KeyIndex(), QByteArray("*FOR*+\x01*") + L1("ATé") + "*+\x02*LOOP*+\x03*X*+\x01*NEXT*+\x02*");
+    QCOMPARE(r.KeyIndex(),
+             QByteArray("*FOR*+\x01*") + L1("ATé") + "*+\x02*LOOP*+\x03*X*+\x01*NEXT*+\x02*");
     QCOMPARE(r.KeyColors(), (std::vector<VColor>{VColors::kBlue, 0x800000, 0x00FF00}));
 
     r.SetKeyCase(true); // takes effect at the next preparation
@@ -102,7 +106,8 @@ void TestColorRules::keywordColourLimit() {
     ColorRule r;
     r.DrawingType = KeyDrawingType::KeyShow;
     QStringList lines;
-    for (int i = 0; i < 43; ++i) lines << QStringLiteral("k%1;$%2").arg(i).arg(i + 1, 6, 16, QLatin1Char('0'));
+    for (int i = 0; i < 43; ++i)
+        lines << QStringLiteral("k%1;$%2").arg(i).arg(i + 1, 6, 16, QLatin1Char('0'));
     r.SetKeywords(lines);
     QCOMPARE(int(r.KeyColors().size()), ColorRule::kMaxColors);
     const std::vector<ColorRule::Keyword>& k = r.PreparedKeywords();
@@ -116,7 +121,8 @@ void TestColorRules::markerPreparation_data() {
     QTest::addColumn<bool>("pairs");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("table");
-    QTest::newRow("line ends") << false << QStringList{"'", "rem", "//;Blue"} << "'||FF rem||FF //||FF0000";
+    QTest::newRow("line ends") << false << QStringList{"'", "rem", "//;Blue"}
+                               << "'||FF rem||FF //||FF0000";
     QTest::newRow(";; is the semicolon") << false << QStringList{";;"} << ";||FF";
     QTest::newRow(";; with a colour") << false << QStringList{";;Green"} << ";||8000";
     QTest::newRow("one leading ; is text") << false << QStringList{";x"} << ";x||FF";
@@ -125,7 +131,8 @@ void TestColorRules::markerPreparation_data() {
     QTest::newRow("pair with colour") << true << QStringList{"abc;def;Red"} << "abc|def|FF";
     QTest::newRow("pair without colour") << true << QStringList{"/*;*/"} << "/*|*/|FF";
     QTest::newRow("pair cut to 6") << true << QStringList{"1234567;abcdefgh"} << "123456|abcdef|FF";
-    QTest::newRow("line without ; ends the pairs") << true << QStringList{"/*;*/", "abc", "x;y"} << "/*|*/|FF";
+    QTest::newRow("line without ; ends the pairs")
+        << true << QStringList{"/*;*/", "abc", "x;y"} << "/*|*/|FF";
     QTest::newRow("no pair at all") << true << QStringList{"#asm", "#endasm"} << "";
     QTest::newRow("leading ; gives no pair") << true << QStringList{";x;y"} << "";
 }
@@ -156,40 +163,53 @@ void TestColorRules::scan_data() {
     const int key = int(KeyDrawingType::KeyShow);
     const int line = int(KeyDrawingType::BeginLineEnd);
     const int pair = int(KeyDrawingType::BeginEnd);
-    QTest::newRow("whole words, any case") << key << QStringList{"for"} << false << false
-                                           << QByteArray("For fora FOR xfor for") << "0-2:$0000FF:0 9-11:$0000FF:0 18-20:$0000FF:0";
-    QTest::newRow("exact case") << key << QStringList{"for"} << false << true << QByteArray("For for") << "4-6:$0000FF:0";
-    QTest::newRow("part words") << key << QStringList{"for"} << true << false << QByteArray("fora") << "0-2:$0000FF:0";
-    QTest::newRow("@ is a letter, _ and digits not") << key << QStringList{"for"} << false << false
-                                                     << QByteArray("@for _for for1") << "6-8:$0000FF:0 10-12:$0000FF:0";
-    QTest::newRow("accented letters are not letters") << key << QStringList{"for"} << false << false
-                                                     << L1("éfor") << "1-3:$0000FF:0";
-    QTest::newRow("accented keyword keeps its case") << key << QStringList{QString::fromUtf8("até")} << false << false
-                                                    << L1("até Até ATé ATÉ") << "0-2:$0000FF:0 4-6:$0000FF:0 8-10:$0000FF:0";
-    QTest::newRow("overlapping occurrences") << key << QStringList{"aa"} << true << false << QByteArray("aaa")
-                                             << "0-1:$0000FF:0 1-2:$0000FF:0";
-    QTest::newRow("keyword order, then position") << key << QStringList{"b", "a"} << false << false
-                                                  << QByteArray("a b a") << "2-2:$0000FF:0 0-0:$0000FF:0 4-4:$0000FF:0";
-    QTest::newRow("own colours") << key << QStringList{"loop;#00FF00", "x;Navy", "y;xyz"} << false << false
-                                 << QByteArray("loop x y") << "0-3:$00FF00:0 5-5:$800000:0 7-7:$FFFFFF:0";
-    QTest::newRow("line comment to CR LF") << line << QStringList{"'"} << false << false
-                                           << QByteArray("a ' b\r\nc ' d") << "2-4:$0000FF:0 9-11:$0000FF:0";
+    QTest::newRow("whole words, any case")
+        << key << QStringList{"for"} << false << false << QByteArray("For fora FOR xfor for")
+        << "0-2:$0000FF:0 9-11:$0000FF:0 18-20:$0000FF:0";
+    QTest::newRow("exact case") << key << QStringList{"for"} << false << true
+                                << QByteArray("For for") << "4-6:$0000FF:0";
+    QTest::newRow("part words") << key << QStringList{"for"} << true << false << QByteArray("fora")
+                                << "0-2:$0000FF:0";
+    QTest::newRow("@ is a letter, _ and digits not")
+        << key << QStringList{"for"} << false << false << QByteArray("@for _for for1")
+        << "6-8:$0000FF:0 10-12:$0000FF:0";
+    QTest::newRow("accented letters are not letters")
+        << key << QStringList{"for"} << false << false << L1("éfor") << "1-3:$0000FF:0";
+    QTest::newRow("accented keyword keeps its case")
+        << key << QStringList{QString::fromUtf8("até")} << false << false << L1("até Até ATé ATÉ")
+        << "0-2:$0000FF:0 4-6:$0000FF:0 8-10:$0000FF:0";
+    QTest::newRow("overlapping occurrences") << key << QStringList{"aa"} << true << false
+                                             << QByteArray("aaa") << "0-1:$0000FF:0 1-2:$0000FF:0";
+    QTest::newRow("keyword order, then position")
+        << key << QStringList{"b", "a"} << false << false << QByteArray("a b a")
+        << "2-2:$0000FF:0 0-0:$0000FF:0 4-4:$0000FF:0";
+    QTest::newRow("own colours") << key << QStringList{"loop;#00FF00", "x;Navy", "y;xyz"} << false
+                                 << false << QByteArray("loop x y")
+                                 << "0-3:$00FF00:0 5-5:$800000:0 7-7:$FFFFFF:0";
+    QTest::newRow("line comment to CR LF")
+        << line << QStringList{"'"} << false << false << QByteArray("a ' b\r\nc ' d")
+        << "2-4:$0000FF:0 9-11:$0000FF:0";
     QTest::newRow("rem inside a word") << line << QStringList{"rem"} << false << false
                                        << QByteArray("premio\r\nREM Rem") << "1-5:$0000FF:0";
-    QTest::newRow("earlier marker wins a tie") << line << QStringList{"/;Green", "//;Red"} << false << false
-                                               << QByteArray("x // y") << "2-5:$008000:0";
-    QTest::newRow(";; marker") << line << QStringList{";;"} << false << false << QByteArray("a ; b") << "2-4:$0000FF:0";
+    QTest::newRow("earlier marker wins a tie") << line << QStringList{"/;Green", "//;Red"} << false
+                                               << false << QByteArray("x // y") << "2-5:$008000:0";
+    QTest::newRow(";; marker") << line << QStringList{";;"} << false << false << QByteArray("a ; b")
+                               << "2-4:$0000FF:0";
     QTest::newRow("bare LF is no line end") << line << QStringList{"'"} << false << false
                                             << QByteArray("' a\nb\r\nc") << "0-4:$0000FF:0";
-    QTest::newRow("block across lines") << pair << QStringList{"/*;*/"} << false << false
-                                        << QByteArray("a /* b\r\nc */ d /**/") << "2-11:$0000FF:0 15-18:$0000FF:0";
-    QTest::newRow("end searched after the begin's first character") << pair << QStringList{"/*;*/"} << false << false
-                                                                    << QByteArray("/*/") << "0-2:$0000FF:0";
-    QTest::newRow("unclosed block ends the rule") << pair << QStringList{"(;)", "[;]"} << false << false
-                                                  << QByteArray("[a] ( [b]") << "0-2:$0000FF:0";
-    QTest::newRow("two pairs, earliest first") << pair << QStringList{"{;};Green", "(;)"} << false << false
-                                               << QByteArray("(a) {b}") << "0-2:$0000FF:0 4-6:$008000:0";
-    QTest::newRow("pair without end text") << pair << QStringList{"abc;"} << false << false << QByteArray("abc abc") << "";
+    QTest::newRow("block across lines")
+        << pair << QStringList{"/*;*/"} << false << false << QByteArray("a /* b\r\nc */ d /**/")
+        << "2-11:$0000FF:0 15-18:$0000FF:0";
+    QTest::newRow("end searched after the begin's first character")
+        << pair << QStringList{"/*;*/"} << false << false << QByteArray("/*/") << "0-2:$0000FF:0";
+    QTest::newRow("unclosed block ends the rule")
+        << pair << QStringList{"(;)", "[;]"} << false << false << QByteArray("[a] ( [b]")
+        << "0-2:$0000FF:0";
+    QTest::newRow("two pairs, earliest first")
+        << pair << QStringList{"{;};Green", "(;)"} << false << false << QByteArray("(a) {b}")
+        << "0-2:$0000FF:0 4-6:$008000:0";
+    QTest::newRow("pair without end text")
+        << pair << QStringList{"abc;"} << false << false << QByteArray("abc abc") << "";
 }
 
 void TestColorRules::scan() {
@@ -203,9 +223,12 @@ void TestColorRules::scan() {
     r.DrawingType = KeyDrawingType(type);
     r.PartWord = partWord;
     r.SetKeyCase(keyCase);
-    if (r.DrawingType == KeyDrawingType::KeyShow) r.SetKeywords(lists);
-    else if (r.DrawingType == KeyDrawingType::BeginLineEnd) r.SetKeyLineEndLst(lists);
-    else r.SetKeyBegEndLst(lists);
+    if (r.DrawingType == KeyDrawingType::KeyShow)
+        r.SetKeywords(lists);
+    else if (r.DrawingType == KeyDrawingType::BeginLineEnd)
+        r.SetKeyLineEndLst(lists);
+    else
+        r.SetKeyBegEndLst(lists);
     RunSink sink;
     const int next = RuleScanner::ScanRule(r, 0, text, 0, sink);
     QCOMPARE(Describe(sink.Runs, next), runs);
@@ -221,7 +244,8 @@ void TestColorRules::scanFromOffset() {
     sink.Runs.resize(3);
     const int next = RuleScanner::ScanRule(r, 2, "if x if", 100, sink);
     QCOMPARE(next, 4);
-    QCOMPARE(Describe(sink.Runs).section(QLatin1Char(' '), 2), QStringLiteral("100-101:$0000FF:0 105-106:$0000FF:0"));
+    QCOMPARE(Describe(sink.Runs).section(QLatin1Char(' '), 2),
+             QStringLiteral("100-101:$0000FF:0 105-106:$0000FF:0"));
     QCOMPARE(sink.CoveredStart, 100);
     QCOMPARE(sink.CoveredEnd, 106);
     QCOMPARE(RuleScanner::ScanRule(r, next, "nothing", 0, sink), next);
@@ -232,7 +256,8 @@ void TestColorRules::eventDrawRule() {
     r.DrawingType = KeyDrawingType::EventDraw;
     r.ZOrder = 5;
     QByteArray seen;
-    const DrawHandler handler = [&](const ColorRule&, QByteArrayView from, KeyDescr* a, int capacity) {
+    const DrawHandler handler = [&](const ColorRule&, QByteArrayView from, KeyDescr* a,
+                                    int capacity) {
         seen = from.toByteArray();
         a[0] = {0, 1, 0x123456, 0, 0};
         a[1] = {3, 3, 0x654321, 9, 0};
@@ -269,7 +294,8 @@ void TestColorRules::mergeByZOrder() {
     // Higher z-order wins (the comment over "if"); equal z-orders go to the later rule (the
     // block over "if").
     QCOMPARE(Describe(pass.Run(rules, in)),
-             QStringLiteral("0-1:$FF0000:0 3-3:$FF0000:0 5-8:$808080:3 11-14:$808080:0 16-16:$FF0000:0"));
+             QStringLiteral(
+                 "0-1:$FF0000:0 3-3:$FF0000:0 5-8:$808080:3 11-14:$808080:0 16-16:$FF0000:0"));
     QCOMPARE(pass.Painted()[2].IsKeyword, std::uint8_t(0));
     QCOMPARE(pass.Painted()[0].IsKeyword, std::uint8_t(1));
 
@@ -277,7 +303,8 @@ void TestColorRules::mergeByZOrder() {
     rules[1].Enabled = false;
     rules[2].ZOrder = 1;
     QCOMPARE(Describe(pass.Run(rules, in)),
-             QStringLiteral("0-1:$FF0000:0 3-3:$FF0000:0 7-8:$FF0000:0 11-14:$808080:1 16-16:$FF0000:0"));
+             QStringLiteral(
+                 "0-1:$FF0000:0 3-3:$FF0000:0 7-8:$FF0000:0 11-14:$808080:1 16-16:$FF0000:0"));
 }
 
 void TestColorRules::controlRuns() {
@@ -289,7 +316,9 @@ void TestColorRules::controlRuns() {
     hs.Active = true;
     ColorPass pass;
     PassInput in;
-    const QByteArray text = "for\tfor \x1E" "for\x1F for \x1E" "open";
+    const QByteArray text = "for\tfor \x1E"
+                            "for\x1F for \x1E"
+                            "open";
     in.Text = text;
     in.From = 50;
     in.HotSpot = &hs;
@@ -345,18 +374,21 @@ void TestColorRules::ruleSets() {
     const DrawRules out = RuleSets::OutputRules();
     QCOMPARE(src.Count(), 9);
     QCOMPARE(out.Count(), 6);
-    const KeyDrawingType types[] = {KeyDrawingType::KeyShow, KeyDrawingType::KeyShow, KeyDrawingType::BeginLineEnd,
-                                    KeyDrawingType::KeyShow, KeyDrawingType::KeyShow, KeyDrawingType::KeyShow,
-                                    KeyDrawingType::KeyShow, KeyDrawingType::BeginEnd, KeyDrawingType::BeginEnd};
-    const VColor colors[] = {VColors::kBlue, VColors::kRed,  VColors::kGray, VColors::kGreen, VColors::kBlue,
-                             VColors::kBlue, VColors::kBlue, VColors::kGray, VColors::kRed};
+    const KeyDrawingType types[] = {
+        KeyDrawingType::KeyShow, KeyDrawingType::KeyShow,  KeyDrawingType::BeginLineEnd,
+        KeyDrawingType::KeyShow, KeyDrawingType::KeyShow,  KeyDrawingType::KeyShow,
+        KeyDrawingType::KeyShow, KeyDrawingType::BeginEnd, KeyDrawingType::BeginEnd};
+    const VColor colors[] = {VColors::kBlue,  VColors::kRed,  VColors::kGray,
+                             VColors::kGreen, VColors::kBlue, VColors::kBlue,
+                             VColors::kBlue,  VColors::kGray, VColors::kRed};
     const int counts[] = {92, 55, 0, 15, 23, 127, 84, 0, 0};
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(src[i].DrawingType, types[i]);
         QCOMPARE(src[i].DefKeyColor, colors[i]);
         QCOMPARE(src[i].ZOrder, std::uint8_t(i == 2 ? 3 : 0));
         QCOMPARE(int(src[i].Keywords().size()), counts[i]);
-        QVERIFY(src[i].Enabled && !src[i].KeyCase() && !src[i].PartWord && src[i].KeyMaxHeight == 1);
+        QVERIFY(src[i].Enabled && !src[i].KeyCase() && !src[i].PartWord &&
+                src[i].KeyMaxHeight == 1);
         if (i < 6) QCOMPARE(out[i].DrawingType, types[i]);
     }
     QCOMPARE(src[2].KeyLineEndLst(), (QStringList{"'", "rem", "//", "/*"}));
@@ -389,8 +421,10 @@ void TestColorRules::boardSwitches() {
     Highlight::RuleListSwitches switches(&rules);
     TargetModel target(nullptr, &switches);
     for (const QString& c : commands) {
-        if (c == QLatin1String("BASIC") || c == QLatin1String("C")) target.SelectLanguage(c == QLatin1String("BASIC"));
-        else target.SelectBoard(TargetModel::BoardFromTipo(c));
+        if (c == QLatin1String("BASIC") || c == QLatin1String("C"))
+            target.SelectLanguage(c == QLatin1String("BASIC"));
+        else
+            target.SelectBoard(TargetModel::BoardFromTipo(c));
     }
     QStringList on;
     for (int i = 0; i < rules.Count(); ++i)

@@ -38,10 +38,17 @@ void TestHighlight::golden_data() {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(f.size(), 6);
-        QTest::newRow(qPrintable(f[5]))
-            << QStringList{QStringLiteral("highlight"), QStringLiteral("--board"), f[1], QStringLiteral("--lang"), f[2],
-                           QStringLiteral("--pane"), f[3], QStringLiteral("--format"), f[4], kData + f[0]}
-            << kData + f[5];
+        QTest::newRow(qPrintable(f[5])) << QStringList{QStringLiteral("highlight"),
+                                                       QStringLiteral("--board"),
+                                                       f[1],
+                                                       QStringLiteral("--lang"),
+                                                       f[2],
+                                                       QStringLiteral("--pane"),
+                                                       f[3],
+                                                       QStringLiteral("--format"),
+                                                       f[4],
+                                                       kData + f[0]}
+                                        << kData + f[5];
     }
 }
 
@@ -61,13 +68,18 @@ void TestHighlight::errors_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
     const QString src = kData + QStringLiteral("vt1.bas");
-    QTest::newRow("no board") << QStringList{"highlight", src} << int(Cli::kUsage) << "placa desconhecida";
-    QTest::newRow("bad board") << QStringList{"highlight", "--board", "M9", src} << int(Cli::kUsage) << "placa desconhecida: M9";
-    QTest::newRow("bad pane") << QStringList{"highlight", "--board", "1", "--pane", "x", src} << int(Cli::kUsage) << "painel desconhecido";
-    QTest::newRow("bad format") << QStringList{"highlight", "--board", "1", "--format", "pdf", src} << int(Cli::kUsage) << "formato desconhecido";
-    QTest::newRow("no file") << QStringList{"highlight", "--board", "1"} << int(Cli::kUsage) << "indique um arquivo";
-    QTest::newRow("missing file") << QStringList{"highlight", "--board", "1", kData + "nada.bas"} << int(Cli::kFileOrPort)
-                                  << "Erro lendo o arquivo";
+    QTest::newRow("no board") << QStringList{"highlight", src} << int(Cli::kUsage)
+                              << "placa desconhecida";
+    QTest::newRow("bad board") << QStringList{"highlight", "--board", "M9", src} << int(Cli::kUsage)
+                               << "placa desconhecida: M9";
+    QTest::newRow("bad pane") << QStringList{"highlight", "--board", "1", "--pane", "x", src}
+                              << int(Cli::kUsage) << "painel desconhecido";
+    QTest::newRow("bad format") << QStringList{"highlight", "--board", "1", "--format", "pdf", src}
+                                << int(Cli::kUsage) << "formato desconhecido";
+    QTest::newRow("no file") << QStringList{"highlight", "--board", "1"} << int(Cli::kUsage)
+                             << "indique um arquivo";
+    QTest::newRow("missing file") << QStringList{"highlight", "--board", "1", kData + "nada.bas"}
+                                  << int(Cli::kFileOrPort) << "Erro lendo o arquivo";
 }
 
 void TestHighlight::errors() {

@@ -16,8 +16,10 @@
 namespace {
 
 const QString kSection = QStringLiteral("Vortan");
-const QString kBasicFilter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
-const QString kCFilter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+const QString kBasicFilter =
+    QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+const QString kCFilter =
+    QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
 
 QByteArray ReadBytes(const QString& path) {
     QFile f(path);
@@ -86,10 +88,13 @@ void TestFileCommands::saveQuestion_data() {
     QTest::addColumn<bool>("saved");
     QTest::newRow("Novo, No") << true << int(Dialogs::No) << false << true << false;
     QTest::newRow("Novo, Yes") << true << int(Dialogs::Yes) << false << true << true;
-    QTest::newRow("Novo, Cancel keeps the text") << true << int(Dialogs::Cancel) << false << false << false;
-    QTest::newRow("Novo, Yes but the save dialog cancelled") << false << int(Dialogs::Yes) << false << false << false;
+    QTest::newRow("Novo, Cancel keeps the text")
+        << true << int(Dialogs::Cancel) << false << false << false;
+    QTest::newRow("Novo, Yes but the save dialog cancelled")
+        << false << int(Dialogs::Yes) << false << false << false;
     QTest::newRow("Abrir, No") << true << int(Dialogs::No) << true << true << false;
-    QTest::newRow("Abrir, Cancel keeps the text") << true << int(Dialogs::Cancel) << true << false << false;
+    QTest::newRow("Abrir, Cancel keeps the text")
+        << true << int(Dialogs::Cancel) << true << false << false;
 }
 
 void TestFileCommands::saveQuestion() {
@@ -109,11 +114,14 @@ void TestFileCommands::saveQuestion() {
     f.dialogs.Answers << Dialogs::Button(answer);
     f.dialogs.OpenNames << other;
     const qsizetype dialogsBefore = f.dialogs.OpenSpecs.size();
-    if (openInstead) f.w->FileOpen();
-    else f.w->FileNew();
+    if (openInstead)
+        f.w->FileOpen();
+    else
+        f.w->FileNew();
 
     QCOMPARE(f.dialogs.Messages.first().Title, QStringLiteral("Salvar?"));
-    QCOMPARE(f.dialogs.Messages.first().Text, QStringLiteral("O código foi alterado, deseja salvar"));
+    QCOMPARE(f.dialogs.Messages.first().Text,
+             QStringLiteral("O código foi alterado, deseja salvar"));
     QCOMPARE(f.dialogs.Messages.first().Buttons, int(Dialogs::Yes | Dialogs::No | Dialogs::Cancel));
     QCOMPARE(ReadBytes(old), saved ? QByteArray("print 1x\r\n") : QByteArray("print 1\r\n"));
     if (!goesOn) {
@@ -125,7 +133,8 @@ void TestFileCommands::saveQuestion() {
     }
     QCOMPARE(f.Editor()->Lines(), openInstead ? QStringList{"goto 2"} : QStringList());
     QCOMPARE(f.w->NomeArquivo(), openInstead ? other : QString());
-    QCOMPARE(f.w->lblNome->text(), openInstead ? QStringLiteral("Arquivo: other.bas") : QStringLiteral("Arquivo: Sem nome"));
+    QCOMPARE(f.w->lblNome->text(), openInstead ? QStringLiteral("Arquivo: other.bas")
+                                               : QStringLiteral("Arquivo: Sem nome"));
     QVERIFY(!f.Modified());
 
     // No question when the text is unchanged.
@@ -222,7 +231,8 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QVERIFY(f.Modified());
     QVERIFY(f.w->Compilado());
     // Abrir has named the chosen file in the settings before reading it.
-    QCOMPARE(f.w->ArquivoIni().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), missing);
+    QCOMPARE(f.w->ArquivoIni().ReadString(kSection, QStringLiteral("RECENTE1"), QString()),
+             missing);
     QVERIFY(!QFile::exists(missing));
     f.w->FileSave();
     QCOMPARE(ReadBytes(good), QByteArray("let b1 = 2z\r\n"));
@@ -234,8 +244,11 @@ void TestFileCommands::loadProcedure_data() {
     QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
     QTest::newRow("last line without an end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("CR alone ends a line") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("LF alone stays in the line") << QByteArray("a\nb\nc\n") << QStringList{"a\nb\nc\n"};
-    QTest::newRow("Ctrl-Z ends the file") << QByteArray("a\r\nb\x1A" "c\r\nd\r\n") << QStringList{"a", "b"};
+    QTest::newRow("LF alone stays in the line")
+        << QByteArray("a\nb\nc\n") << QStringList{"a\nb\nc\n"};
+    QTest::newRow("Ctrl-Z ends the file") << QByteArray("a\r\nb\x1A"
+                                                        "c\r\nd\r\n")
+                                          << QStringList{"a", "b"};
     QTest::newRow("empty lines kept") << QByteArray("\r\n\r\nx\r\n") << QStringList{"", "", "x"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
@@ -393,7 +406,8 @@ void TestFileCommands::editBookkeeping() {
 
     QTest::keyClick(f.Editor(), Qt::Key_Down);
     QTRY_COMPARE(f.w->Panel1->text(), QStringLiteral("Linha 2"));
-    const QRect fourth = f.Editor()->cursorRect(QTextCursor(f.Editor()->document()->findBlockByNumber(3)));
+    const QRect fourth =
+        f.Editor()->cursorRect(QTextCursor(f.Editor()->document()->findBlockByNumber(3)));
     QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, {}, fourth.center() + QPoint(5, 0));
     QTRY_COMPARE(f.w->Panel1->text(), QStringLiteral("Linha 4"));
     // Loading does not update the indicator.

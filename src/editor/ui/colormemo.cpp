@@ -46,12 +46,15 @@ bool IsCollapseKey(int key) {
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down: return true;
-    default: return false;
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
     }
 }
 
-constexpr Qt::KeyboardModifiers kHeldKeys = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+constexpr Qt::KeyboardModifiers kHeldKeys =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
 
 } // namespace
 
@@ -75,10 +78,14 @@ ColorMemo::ColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
 QColor ColorMemo::ToQColor(VColor c, const QPalette& palette) {
     if (c & 0x80000000u) {
         switch (c & 0xFF) {
-        case 5: return palette.color(QPalette::Base);   // window background
-        case 8: return palette.color(QPalette::Text);   // window text
-        case 15: return palette.color(QPalette::Button); // button face
-        default: return palette.color(QPalette::Text);
+        case 5:
+            return palette.color(QPalette::Base); // window background
+        case 8:
+            return palette.color(QPalette::Text); // window text
+        case 15:
+            return palette.color(QPalette::Button); // button face
+        default:
+            return palette.color(QPalette::Text);
         }
     }
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -106,26 +113,39 @@ QStringList ColorMemo::Lines() const {
 void ColorMemo::SetLines(const QStringList& lines) {
     QStringList held;
     held.reserve(lines.size());
-    for (const QString& l : lines) held << ToDocument(l);
+    for (const QString& l : lines)
+        held << ToDocument(l);
     setPlainText(held.join(QLatin1Char('\n')));
 }
 
-void ColorMemo::AddLine(const QString& line) { appendPlainText(ToDocument(line)); }
+void ColorMemo::AddLine(const QString& line) {
+    appendPlainText(ToDocument(line));
+}
 
-void ColorMemo::ClearText() { clear(); }
+void ColorMemo::ClearText() {
+    clear();
+}
 
-int ColorMemo::CurrentLine() const { return textCursor().blockNumber(); }
+int ColorMemo::CurrentLine() const {
+    return textCursor().blockNumber();
+}
 
-int ColorMemo::CurrentColumn() const { return textCursor().positionInBlock(); }
+int ColorMemo::CurrentColumn() const {
+    return textCursor().positionInBlock();
+}
 
-int ColorMemo::TopLine() const { return firstVisibleBlock().blockNumber(); }
+int ColorMemo::TopLine() const {
+    return firstVisibleBlock().blockNumber();
+}
 
 void ColorMemo::GoToLine(int n) {
     n = qBound(0, n, document()->blockCount() - 1);
     setTextCursor(QTextCursor(document()->findBlockByNumber(n)));
 }
 
-void ColorMemo::ScrollLines(int n) { ScrollLines(0, n); }
+void ColorMemo::ScrollLines(int n) {
+    ScrollLines(0, n);
+}
 
 void ColorMemo::ScrollLines(int columns, int lines) {
     QScrollBar* bar = verticalScrollBar();
@@ -144,8 +164,10 @@ int ColorMemo::DocPosition(int offset) const {
     int hi = document()->blockCount() - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (LineOffset(mid) <= offset) lo = mid;
-        else hi = mid - 1;
+        if (LineOffset(mid) <= offset)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     const QTextBlock b = document()->findBlockByNumber(lo);
     const int len = b.length() - 1;
@@ -166,7 +188,9 @@ void ColorMemo::SetSelection(int start, int length) {
     setTextCursor(c);
 }
 
-int ColorMemo::SelectionStart() const { return OffsetOfDocPosition(textCursor().selectionStart()); }
+int ColorMemo::SelectionStart() const {
+    return OffsetOfDocPosition(textCursor().selectionStart());
+}
 
 int ColorMemo::SelectionLength() const {
     return OffsetOfDocPosition(textCursor().selectionEnd()) - SelectionStart();
@@ -248,8 +272,8 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
     const QPointF origin = contentOffset();
     const qreal bottom = viewport()->height();
     int limitLine = first; // the lines before it are scanned
-    for (QTextBlock b = document()->findBlockByNumber(first); b.isValid() && limitLine < first + count;
-         b = b.next()) {
+    for (QTextBlock b = document()->findBlockByNumber(first);
+         b.isValid() && limitLine < first + count; b = b.next()) {
         const QRectF r = blockBoundingGeometry(b).translated(origin);
         if (r.top() < 0 || r.top() + r.height() > bottom) break;
         ++limitLine;
@@ -281,14 +305,16 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
 
     // Cut the painted runs into pieces per line.
     if (onlyCurrentLine) {
-        for (int n = scanFirst; n <= first; ++n) m_lines.remove(n);
+        for (int n = scanFirst; n <= first; ++n)
+            m_lines.remove(n);
     } else {
         m_lines.clear();
     }
     size_t line = 0;
     for (const KeyDescr& run : painted) {
         if (!IsPaintedRun(run)) continue;
-        while (line + 1 < m_lineStarts.size() && m_lineStarts[line + 1] <= run.StartPos) ++line;
+        while (line + 1 < m_lineStarts.size() && m_lineStarts[line + 1] <= run.StartPos)
+            ++line;
         for (size_t l = line; l < m_lineStarts.size() && m_lineStarts[l] <= run.EndPos; ++l) {
             const int ls = m_lineStarts[l];
             const int le = l + 1 < m_lineStarts.size() ? m_lineStarts[l + 1] - 2
@@ -296,7 +322,8 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
             const int s = qMax(run.StartPos, ls);
             const int e = qMin(run.EndPos, le - 1);
             if (e < s) continue;
-            m_lines[scanFirst + int(l)].append({s - ls, e - s + 1, run.Color, run.ZOrder, run.IsKeyword != 0});
+            m_lines[scanFirst + int(l)].append(
+                {s - ls, e - s + 1, run.Color, run.ZOrder, run.IsKeyword != 0});
         }
     }
     if (!onlyCurrentLine) m_dirty = false;
@@ -364,13 +391,16 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                     o.start = p.Start;
                     o.length = p.Length;
                     o.format.setForeground(ToQColor(p.Color, pal));
-                    if (p.ZOrder == ZOrders::kHotSpotMarker) o.format.setBackground(ToQColor(p.Color, pal));
-                    if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined) o.format.setFontUnderline(true);
+                    if (p.ZOrder == ZOrders::kHotSpotMarker)
+                        o.format.setBackground(ToQColor(p.Color, pal));
+                    if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
+                        o.format.setFontUnderline(true);
                     colours.append(o);
                 }
             }
             // The editor's selection is drawn after the colours, in its own highlight.
-            for (const QAbstractTextDocumentLayout::Selection& range : std::as_const(context.selections)) {
+            for (const QAbstractTextDocumentLayout::Selection& range :
+                 std::as_const(context.selections)) {
                 const int selStart = range.cursor.selectionStart() - blpos;
                 const int selEnd = range.cursor.selectionEnd() - blpos;
                 if (selStart < bllen && selEnd > 0 && selEnd > selStart) {
@@ -383,7 +413,8 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                            range.format.hasProperty(QTextFormat::FullWidthSelection) &&
                            block.contains(range.cursor.position())) {
                     QTextLayout::FormatRange o;
-                    const QTextLine l = block.layout()->lineForTextPosition(range.cursor.position() - blpos);
+                    const QTextLine l =
+                        block.layout()->lineForTextPosition(range.cursor.position() - blpos);
                     o.start = l.textStart();
                     o.length = l.textLength();
                     if (o.start + o.length == bllen - 1) ++o.length;
@@ -400,14 +431,16 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                                  fontMetrics().height());
                 painter.save();
                 painter.setPen(ToQColor(p.Color, pal));
-                m_onDrawKey(painter, block.text().mid(p.Start, p.Length), rect, VColors::kWindowText);
+                m_onDrawKey(painter, block.text().mid(p.Start, p.Length), rect,
+                            VColors::kWindowText);
                 painter.restore();
             }
-            const bool drawCursor = (editable || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
-                                    context.cursorPosition >= blpos &&
-                                    context.cursorPosition < blpos + bllen;
+            const bool drawCursor =
+                (editable || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+                context.cursorPosition >= blpos && context.cursorPosition < blpos + bllen;
             if (drawCursor)
-                block.layout()->drawCursor(&painter, offset, context.cursorPosition - blpos, cursorWidth());
+                block.layout()->drawCursor(&painter, offset, context.cursorPosition - blpos,
+                                           cursorWidth());
         }
         offset.ry() += r.height();
         if (offset.y() > viewportRect.height()) break;
@@ -416,7 +449,8 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
     // Keep the copies of about two screens of lines.
     if (m_paintCache.size() > 200) {
         for (auto it = m_paintCache.begin(); it != m_paintCache.end();)
-            it = m_paintGeneration - it->second.Generation > 2 ? m_paintCache.erase(it) : std::next(it);
+            it = m_paintGeneration - it->second.Generation > 2 ? m_paintCache.erase(it)
+                                                               : std::next(it);
     }
 }
 
@@ -522,7 +556,8 @@ void ColorMemo::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     m_dirty = true;
     RepaintColors(false);
-    if (m_hotSpot.Active && m_onHotSpot) emit HotSpotClick(HotSpotTextUnder(e->position().toPoint()));
+    if (m_hotSpot.Active && m_onHotSpot)
+        emit HotSpotClick(HotSpotTextUnder(e->position().toPoint()));
 }
 
 void ColorMemo::mouseMoveEvent(QMouseEvent* e) {

@@ -98,7 +98,7 @@ public:
         int LineCount = 0;  // lines scanned, up to the limit
         int From = 0;       // whole-text offsets of the scanned range
         int Limit = 0;
-        int Passes = 0;     // scans since creation
+        int Passes = 0; // scans since creation
     };
     const ScanInfo& LastScan() const { return m_scan; }
     // The coloured pieces drawn on line n (painted runs only).

@@ -18,10 +18,12 @@ Dialogs::FileSpec MainWindow::SourceDialogSpec(const QString& title) const {
     spec.Title = title;
     spec.Dir = m_dirFonte;
     if (m_target.BasicChecked()) {
-        spec.Filter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+        spec.Filter = QStringLiteral(
+            "Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
         spec.DefaultExt = QStringLiteral(".bas|.C|.H");
     } else {
-        spec.Filter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+        spec.Filter = QStringLiteral(
+            "Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
         spec.DefaultExt = QStringLiteral(".C|.H|.bas");
     }
     return spec;
@@ -29,12 +31,16 @@ Dialogs::FileSpec MainWindow::SourceDialogSpec(const QString& title) const {
 
 bool MainWindow::AskToSave() {
     if (!RichEdit1->document()->isModified()) return true;
-    switch (m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
+    switch (m_dialogs->Message(QStringLiteral("Salvar?"),
+                               QStringLiteral("O código foi alterado, deseja salvar"),
                                Dialogs::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel)) {
     // A save that did not happen (dialog cancelled, write failed) keeps the text, as Cancel does.
-    case Dialogs::Yes: return FileSave();
-    case Dialogs::No: return true;
-    default: return false; // Cancel keeps the text in the editor
+    case Dialogs::Yes:
+        return FileSave();
+    case Dialogs::No:
+        return true;
+    default:
+        return false; // Cancel keeps the text in the editor
     }
 }
 
@@ -68,7 +74,8 @@ void MainWindow::FileNew() {
 
 void MainWindow::FileOpen() {
     if (!AskToSave()) return;
-    const QString path = m_dialogs->OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
+    const QString path =
+        m_dialogs->OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
     if (!path.isEmpty()) {
         // The folder and the recent entry follow the chosen name even when it cannot be read.
         m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -111,17 +118,27 @@ bool MainWindow::FileSaveAs() {
     return FileSave();
 }
 
-void MainWindow::FilePrint() { m_dialogs->PrintDialog(RichEdit1->Lines()); }
+void MainWindow::FilePrint() {
+    m_dialogs->PrintDialog(RichEdit1->Lines());
+}
 
-void MainWindow::FilePrintSetup() { m_dialogs->PrinterSetupDialog(); }
+void MainWindow::FilePrintSetup() {
+    m_dialogs->PrinterSetupDialog();
+}
 
 void MainWindow::EditUndo() {} // the menu item has no command behind it
 
-void MainWindow::EditCut() { RichEdit1->cut(); }
+void MainWindow::EditCut() {
+    RichEdit1->cut();
+}
 
-void MainWindow::EditCopy() { RichEdit1->copy(); }
+void MainWindow::EditCopy() {
+    RichEdit1->copy();
+}
 
-void MainWindow::cmdPasteClick() { RichEdit1->paste(); }
+void MainWindow::cmdPasteClick() {
+    RichEdit1->paste();
+}
 
 void MainWindow::RichEdit1Change() {
     cmdSave->setEnabled(true);
