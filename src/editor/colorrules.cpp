@@ -1,6 +1,7 @@
 #include "editor/colorrules.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -281,12 +282,32 @@ int RuleScanner::ScanKeywords(ColorRule& rule, int slot, QByteArrayView text, in
     const QByteArray folded = rule.m_keyCase ? QByteArray() : AsciiUpper(text);
     const QByteArrayView hay = rule.m_keyCase ? text : QByteArrayView(folded);
     const qsizetype size = hay.size();
+    // Where each byte value occurs, in text order: a keyword is only compared at the places
+    // where its first byte stands, so the scan costs about one pass over the text per rule
+    // instead of one per keyword.
+    std::array<int, 257> first{};
+    for (qsizetype i = 0; i < size; ++i)
+        ++first[size_t(static_cast<unsigned char>(hay[i])) + 1];
+    for (size_t b = 1; b < first.size(); ++b)
+        first[b] += first[b - 1];
+    std::vector<int>& at = rule.m_positions;
+    at.resize(size_t(size));
+    std::array<int, 256> fill{};
+    std::copy(first.begin(), first.end() - 1, fill.begin());
+    for (qsizetype i = 0; i < size; ++i)
+        at[size_t(fill[static_cast<unsigned char>(hay[i])]++)] = int(i);
+
     for (const ColorRule::Keyword& k : rule.m_keyIndex) {
         const qsizetype len = k.Text.size();
         const VColor color = k.ColorNumber >= 1 && k.ColorNumber <= int(rule.m_keyColors.size())
                                  ? rule.m_keyColors[size_t(k.ColorNumber - 1)]
                                  : rule.DefKeyColor;
-        for (qsizetype i = hay.indexOf(k.Text, 0); i >= 0; i = hay.indexOf(k.Text, i + 1)) {
+        const auto lead = static_cast<unsigned char>(k.Text[0]);
+        for (int n = first[lead]; n < first[size_t(lead) + 1]; ++n) {
+            const qsizetype i = at[size_t(n)];
+            if (i + len > size ||
+                std::memcmp(hay.data() + i + 1, k.Text.constData() + 1, size_t(len - 1)) != 0)
+                continue;
             const bool wholeWord =
                 (i == 0 || !IsRuleLetter(static_cast<unsigned char>(hay[i - 1]))) &&
                 (i + len >= size || !IsRuleLetter(static_cast<unsigned char>(hay[i + len])));

@@ -128,6 +128,7 @@ private:
     std::vector<VColor> m_keyColors;
     bool m_hasMarkers = false;
     std::array<Marker, kMaxMarkers> m_markers;
+    std::vector<int> m_positions; // scratch of the keyword scan, reused from one scan to the next
 };
 
 // The ordered rules of one editor, addressed by position.

@@ -195,11 +195,11 @@ void TestColorMemo::blockComments() {
     QCOMPARE(f.Pieces(8), QStringLiteral("2+1"));
     QCOMPARE(f.Pieces(9), QStringLiteral("2+1"));
 
-    // Once the end is typed on a visible line, the block is grey at the next full repaint.
+    // Once the end is typed on a visible line, the whole block turns grey.
     f.memo->setFocus();
     f.memo->SetCaretOffset(f.memo->LineOffset(9) + 3);
+    // A character typed on a line that holds a block marker's character rescans every line.
     QTest::keyClicks(f.memo, QStringLiteral("*/"));
-    QTest::keyClick(f.memo, Qt::Key_Shift); // releasing shift repaints everything
     QCOMPARE(f.memo->LastScan().LineCount, 10);
     QCOMPARE(f.Pieces(8), QStringLiteral("0+3"));
     QCOMPARE(f.Pieces(9), QStringLiteral("0+5"));

@@ -337,16 +337,29 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
 void ColorMemo::Change() {
     const int lines = document()->blockCount();
     const int length = TotalLength();
-    // One character typed within a line rescans that line only.
+    // One character typed within a line rescans that line only, unless the line holds a
+    // character of a block marker: typing there can open or close a block that spans lines,
+    // and the other lines would keep stale colours.
     const bool oneChar = !m_redrawAlways && lines == m_lastLineCount && length == m_lastLength + 1;
     m_lastLineCount = lines;
     m_lastLength = length;
-    if (oneChar && !m_dirty) {
+    if (oneChar && !m_dirty && !TouchesBlockMarker(textCursor().block().text())) {
         RepaintColors(true);
     } else {
         m_dirty = true;
         RepaintColors(false);
     }
+}
+
+bool ColorMemo::TouchesBlockMarker(const QString& line) const {
+    for (const ColorRule& r : m_rules.Items()) {
+        if (!r.Enabled || r.DrawingType != KeyDrawingType::BeginEnd) continue;
+        for (const Marker& m : r.ActiveMarkers())
+            for (const QByteArray* t : {&m.BeginText, &m.EndText})
+                for (char c : *t)
+                    if (line.contains(QChar(uchar(c)))) return true;
+    }
+    return false;
 }
 
 // --- painting

@@ -125,6 +125,7 @@ protected:
 
 private:
     void Change();
+    bool TouchesBlockMarker(const QString& line) const;
     void Scan(bool onlyCurrentLine);
     void Invalidate();
     int TotalLength() const;
