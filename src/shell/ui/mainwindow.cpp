@@ -69,6 +69,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     CreateMenus();
     resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
+    CreateHelpWindows();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -268,6 +269,7 @@ void MainWindow::FormCreate() {
         move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
     }
 
+    m_help.SetHelpFile(m_dirPrograma + QStringLiteral("Vortan.chm"));
     m_dirFonte = m_ini.ReadString(kSection, QStringLiteral("dir"), QStringLiteral("c:\\"));
     m_target.Restore(m_ini.ReadString(kSection, QStringLiteral("LING"), QStringLiteral("S")), QString());
     ApplyTarget();
