@@ -283,11 +283,13 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
     // a line keeps the CR LF of the line before.
     m_textCopy.clear();
     m_lineStarts.clear();
+    m_lineEnds.clear();
     const int from = LineOffset(scanFirst);
     QTextBlock b = document()->findBlockByNumber(scanFirst);
     for (int n = scanFirst; n < limitLine && b.isValid(); ++n, b = b.next()) {
         m_lineStarts.push_back(from + int(m_textCopy.size()));
         AppendLatin1(m_textCopy, b.text());
+        m_lineEnds.push_back(from + int(m_textCopy.size()));
         if (n + 1 < lineCount) m_textCopy.append("\r\n");
     }
 
@@ -317,10 +319,8 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
             ++line;
         for (size_t l = line; l < m_lineStarts.size() && m_lineStarts[l] <= run.EndPos; ++l) {
             const int ls = m_lineStarts[l];
-            const int le = l + 1 < m_lineStarts.size() ? m_lineStarts[l + 1] - 2
-                                                       : from + int(m_textCopy.size());
             const int s = qMax(run.StartPos, ls);
-            const int e = qMin(run.EndPos, le - 1);
+            const int e = qMin(run.EndPos, m_lineEnds[l] - 1); // the CR LF is never drawn
             if (e < s) continue;
             m_lines[scanFirst + int(l)].append(
                 {s - ls, e - s + 1, run.Color, run.ZOrder, run.IsKeyword != 0});

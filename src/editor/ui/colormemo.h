@@ -141,7 +141,8 @@ private:
     HotSpotSettings m_hotSpot;
     ColorPass m_pass;
     QByteArray m_textCopy; // the scanned lines, reused from one scan to the next
-    std::vector<int> m_lineStarts;
+    std::vector<int> m_lineStarts; // whole-text offsets of the scanned lines' first characters
+    std::vector<int> m_lineEnds;   // and of the characters after their last ones
     bool m_redrawAlways = false;
     int m_colorLimMax = 0;
     std::vector<KeyDescr> m_drawBuffer;
