@@ -100,7 +100,7 @@ private:
 QString SimPath() {
     const QByteArray env = qgetenv("VORTAN_BOARD_SIM");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/sim/vortan-board-sim");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/vortan-board-sim");
 }
 
 void WireTime(benchmark::State& state) {

@@ -15,7 +15,7 @@ class TestBoardSim : public QObject {
     QString StartSim(const QStringList& options) {
         auto* sim = new QProcess(this);
         m_sims << sim;
-        sim->start(QStringLiteral(VORTAN_BIN_DIR "/src/sim/vortan-board-sim"), QStringList{QStringLiteral("vt1")} + options);
+        sim->start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-board-sim"), QStringList{QStringLiteral("vt1")} + options);
         if (!sim->waitForStarted(5000)) return {};
         for (int i = 0; i < 50 && !sim->canReadLine(); ++i) sim->waitForReadyRead(100);
         return QString::fromLocal8Bit(sim->readLine()).trimmed();
@@ -27,12 +27,14 @@ class TestBoardSim : public QObject {
     };
     Result Cli(const QStringList& args, int interruptAfterMs = -1) {
         QProcess cli;
-        cli.start(QStringLiteral(VORTAN_BIN_DIR "/src/cli/vortan-cli"),
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                   QStringList{QStringLiteral("--dir"), m_dir.path()} + args);
         cli.waitForStarted(5000);
         if (interruptAfterMs >= 0) {
             QTest::qWait(interruptAfterMs);
-            ::kill(pid_t(cli.processId()), SIGINT);
+            // Only a running process: a pid of 0 would signal the whole process group.
+            if (cli.state() == QProcess::Running && cli.processId() > 0)
+                ::kill(pid_t(cli.processId()), SIGINT);
         }
         cli.waitForFinished(20000);
         return {cli.exitCode(), QString::fromLatin1(cli.readAllStandardOutput()),
@@ -108,7 +110,7 @@ private slots:
         const QString dev = StartSim({QStringLiteral("--silent")});
         QTimer::singleShot(500, [this] { m_sims.first()->kill(); });
         QProcess cli;
-        cli.start(QStringLiteral(VORTAN_BIN_DIR "/src/cli/vortan-cli"),
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                   {QStringLiteral("--dir"), m_dir.path(), QStringLiteral("download"), QStringLiteral("--board"),
                    QStringLiteral("1"), QStringLiteral("--port"), dev, Source()});
         QTRY_COMPARE_WITH_TIMEOUT(cli.state(), QProcess::NotRunning, 10000);

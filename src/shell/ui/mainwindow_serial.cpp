@@ -49,6 +49,9 @@ void MainWindow::cmdDebugClick() {
         m_dialogs->Failure(SerialPort::BusyMessage(ComPort1->Owner()));
         return;
     }
+    // Beside the main window's left edge, where it hides the least of the source.
+    m_frmDebug->adjustSize();
+    m_frmDebug->move(geometry().topLeft() + QPoint(24, 48));
     m_frmDebug->show();
     m_frmDebug->raise();
     m_frmDebug->activateWindow();
