@@ -25,6 +25,10 @@ const char kUsageText[] =
     "  debug --port PORTA [--word] [--count N]\n"
     "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote\n"
     "\n"
+    "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
+    "            [--format runs|ansi|html] ARQUIVO\n"
+    "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
+    "\n"
     "  --dir DIR   diretório do programa (ferramentas e arquivos temporários);\n"
     "              padrão: o diretório do executável\n"
     "  --debug     mantém os arquivos temporários, como o argumento \"debug\" do IDE\n"
@@ -101,6 +105,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     if (o.command == QLatin1String("build")) code = Build(o, out, err);
     else if (o.command == QLatin1String("download")) code = Download(o, out, err);
     else if (o.command == QLatin1String("debug")) code = Debug(o, out, err);
+    else if (o.command == QLatin1String("highlight")) code = HighlightCommand(o, out, err);
     else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;

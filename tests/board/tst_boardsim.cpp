@@ -31,8 +31,8 @@ class TestBoardSim : public QObject {
         QProcess cli;
         cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                   QStringList{QStringLiteral("--dir"), m_dir.path()} + args);
-        cli.waitForStarted(5000);
-        if (interruptAfterMs >= 0) {
+        if (!cli.waitForStarted(5000)) return {};
+        if (interruptAfterMs >= 0 && cli.processId() > 0) {
             QTest::qWait(interruptAfterMs);
             // Only a running process: a pid of 0 would signal the whole process group.
             if (cli.state() == QProcess::Running && cli.processId() > 0)
