@@ -171,7 +171,8 @@ void frmAbout::done(int result) {
     }
     if (m_closePending) return;
     m_closePending = true;
-    QTimer::singleShot(delay, this, [this, result] {
+    // A precise timer: the default coarse one may fire up to 5 % early.
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, result] {
         m_closePending = false;
         QDialog::done(result);
     });
