@@ -6,6 +6,7 @@
 #include "shell/ui/frmabout.h"
 #include "shell/ui/frmhelp.h"
 #include "shell/ui/frmmessage.h"
+#include "shell/vortanerror.h"
 #include "shell/ui/helpkeys.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "upgrade/webupdate.h"
@@ -74,8 +75,13 @@ void MainWindow::BuildHelpMenu() {
 }
 
 void MainWindow::mnuUpgradeClick() {
-    ComPort1->SetPortOpen(false);
-    if (!AskToSave()) return;
-    m_frmUpgrade->show();
-    m_frmUpgrade->raise();
+    Guard([this] {
+        // A serial command still running keeps its port: closing it under a transfer would
+        // leave the board half written.
+        if (!ComPort1->Owner().isEmpty()) throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
+        ComPort1->SetPortOpen(false);
+        if (!AskToSave()) return;
+        m_frmUpgrade->show();
+        m_frmUpgrade->raise();
+    });
 }
