@@ -36,6 +36,8 @@ public:
     // The output pane under the editor: its lines, and whether it is open.
     virtual void SetOutputPane(const QStringList& lines) = 0;
     virtual void SetMostrandoErro(bool shown) = 0;
+    // Gives the output pane the input focus and shows its first line.
+    virtual void FocusOutputPane() {}
 
     // Selects the n-th non-empty source line (MarcaLinha).
     virtual void MarcaLinha(int n) = 0;

@@ -3,16 +3,14 @@
 #include "shell/vortanerror.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <csignal>
-#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -105,9 +103,13 @@ bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds)
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.setProgram(parts.takeFirst());
     p.setArguments(parts);
+    // The tool gets a process group of its own, so that stopping it also stops whatever it
+    // started (a shell script's commands, Wine's helpers).
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
     if (!p.waitForStarted()) return false;
     if (!p.waitForFinished(seconds * 1000)) {
+        ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished();
         return false;
@@ -119,20 +121,21 @@ void ToolRunner::ExecNewProcess(const QString& commandLine) {
     BusyScope busy(m_busy);
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) return;
-    QProcess p;
-    p.setWorkingDirectory(m_dir);
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    // Started detached so that a tool still running after the wait outlives this call.
-    if (!p.startDetached(&pid) || pid <= 0) return;
-    QDeadlineTimer deadline(m_newProcessSeconds * 1000);
-    while (!deadline.hasExpired()) {
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return;
-        QThread::msleep(10);
+    auto* p = new QProcess;
+    p->setWorkingDirectory(m_dir);
+    p->setProgram(parts.takeFirst());
+    p->setArguments(parts);
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start();
+    // Waiting on the child itself sees its end at once; polling a detached process for
+    // existence does not, as long as nobody has reaped it.
+    if (!p->waitForStarted() || p->waitForFinished(m_newProcessSeconds * 1000)) {
+        delete p;
+        return;
     }
+    // Still running: it is left to finish on its own, and its object goes when it ends.
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
 }
 
 bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QString& inputFile,

@@ -16,8 +16,10 @@ void OnInterrupt(int) {
 const char kUsageText[] =
     "uso: vortan-cli [--dir DIR] [--debug] COMANDO ...\n"
     "\n"
-    "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] ARQUIVO\n"
-    "      compila ARQUIVO como o botão de compilação do IDE\n"
+    "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] [--export PASTA] ARQUIVO\n"
+    "      compila ARQUIVO como o botão de compilação do IDE; nas placas AVR,\n"
+    "      --export grava PASTA/flash.hex (e PASTA/eeprom.hex, quando há dados\n"
+    "      de EEPROM) em Intel HEX\n"
     "  download --board LT|1 --port PORTA ARQUIVO\n"
     "      compila ARQUIVO e envia code.obj à placa VT1 (PORTA: COM1..COM16 ou /dev/...)\n"
     "  debug --port PORTA [--word] [--count N]\n"

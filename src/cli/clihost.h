@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/memoryimages.h"
 #include "build/buildhost.h"
 #include "shell/dialogs.h"
 
@@ -40,6 +41,9 @@ public:
     void SetAssemblerText(const QString& text) override { m_assembler = text; }
     Dialogs& Dialog() override { return m_dialogs; }
 
+    // The AVR builds' flash and EEPROM images.
+    MemoryImages& Images() { return m_images; }
+
     const QString& Panel1() const { return m_panel1; }
     const ErrorWindowModel& ErrorWindowState() const { return m_erros; }
     const QStringList& OutputPane() const { return m_outputPane; }
@@ -63,4 +67,5 @@ private:
     bool m_mostrandoErro = false;
     QString m_assembler;
     std::optional<int> m_marked;
+    MemoryImages m_images;
 };

@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include "board/hexloader.h"
+#include "build/avrbasicbuild.h"
+#include "build/cbuild.h"
 #include "build/toolrunner.h"
 #include "build/vt1build.h"
 #include "cli/clihost.h"
@@ -8,17 +11,50 @@
 #include "shell/vortanerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Cli {
 
+namespace {
+
+// Writes the images of a successful AVR build as Intel HEX files for other programmers:
+// flash.hex always, eeprom.hex when the build stored EEPROM data. An eeprom.hex left there
+// by an earlier export is removed, so the folder never pairs a program with foreign data.
+bool Export(const MemoryImages& images, const QString& folder, QTextStream& err) {
+    const QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        err << QStringLiteral("Não foi possível criar a pasta %1.").arg(folder) << Qt::endl;
+        return false;
+    }
+    const QString flash = dir.filePath(QStringLiteral("flash.hex"));
+    const QString eeprom = dir.filePath(QStringLiteral("eeprom.hex"));
+    if (!HexLoader::WriteIntelHex(flash, HexLoader::FlashBytes(images))) {
+        err << QStringLiteral("Erro gravando o arquivo %1").arg(flash) << Qt::endl;
+        return false;
+    }
+    if (images.FimEEPROM == 0) {
+        QFile::remove(eeprom);
+    } else if (!HexLoader::WriteIntelHex(eeprom, HexLoader::EepromBytes(images))) {
+        err << QStringLiteral("Erro gravando o arquivo %1").arg(eeprom) << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 int Build(const Options& o, QTextStream& out, QTextStream& err) {
     if (o.positional.size() != 1) return Usage(err, QStringLiteral("indique um arquivo fonte"));
-    const Board board = TargetModel::BoardFromTipo(o.Value(QStringLiteral("board")));
-    if (board == Board::None) return Usage(err, QStringLiteral("placa desconhecida: %1").arg(o.Value(QStringLiteral("board"))));
+    const QString boardName = o.Value(QStringLiteral("board"));
+    const Board board = TargetModel::BoardFromTipo(boardName);
+    if (board == Board::None) return Usage(err, QStringLiteral("placa desconhecida: %1").arg(boardName));
     QString lang = o.Value(QStringLiteral("lang")).isEmpty() ? QStringLiteral("BASIC") : o.Value(QStringLiteral("lang")).toUpper();
     if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
         return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+    const QString exportDir = o.Value(QStringLiteral("export"));
+    if (!exportDir.isEmpty() && !IsAvr(board))
+        return Usage(err, QStringLiteral("--export serve só às placas AVR (M8, M16, M32)"));
 
     const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(dir).isDir()) {
@@ -33,9 +69,10 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
 
     // The language command and then the board command, as the IDE's start-up applies them.
     TargetModel target(nullptr, nullptr);
-    target.Restore(lang, o.Value(QStringLiteral("board")));
-    if (!IsVt1(target.SelectedBoard())) {
-        err << QStringLiteral("A compilação para as placas AVR ainda não está disponível.") << Qt::endl;
+    target.Restore(lang, boardName);
+    if (board == Board::M32 && target.SelectedBoard() == Board::None) {
+        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).")
+            << Qt::endl;
         return kUsage;
     }
 
@@ -43,19 +80,29 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     ToolRunner runner(dir);
     runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     try {
-        Vt1Build::Run(host, runner, dir);
+        if (IsVt1(host.TargetBoard())) Vt1Build::Run(host, runner, dir);
+        else if (host.LanguageIsBasic()) AvrBasicBuild::Run(host, runner, dir, o.debug, host.Images());
+        else CBuild::Run(host, runner, dir, o.debug, host.Images());
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kBuildFailed;
     }
     if (host.Compilado()) {
         out << host.Panel1() << Qt::endl;
+        if (!exportDir.isEmpty() && !Export(host.Images(), exportDir, err)) return kFileOrPort;
         return kOk;
     }
     const QString report = host.FailureReport();
-    if (report.isEmpty())
-        err << QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).").arg(dir)
-            << Qt::endl;
+    if (report.isEmpty()) {
+        if (IsAvr(host.TargetBoard()) && host.LanguageIsBasic())
+            err << QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o relatório "
+                                  "do montador fica em %1OutPut.lst.")
+                       .arg(dir)
+                << Qt::endl;
+        else
+            err << QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).").arg(dir)
+                << Qt::endl;
+    }
     out << report;
     out.flush();
     return kBuildFailed;

@@ -66,6 +66,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     });
     CreateControls();
     CreateMenus();
+    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
     qApp->installEventFilter(this);
     FormCreate();
@@ -196,8 +197,6 @@ void MainWindow::CreateControls() {
     Panel2 = makePanel(QStringLiteral("Panel2"));
     Panel3 = new GradProgress(central);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-
-    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
 }
 
 void MainWindow::CreateMenus() {
@@ -335,7 +334,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The window previews keys before its controls: Escape reaches it from any control and
     // still goes on to that control.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        QApplication::activeWindow() == this && watched->isWidgetType())
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
         m_cancelado = true;
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
@@ -452,6 +451,11 @@ void MainWindow::SetOutputPane(const QStringList& lines) { Memo1->SetLines(lines
 void MainWindow::SetMostrandoErro(bool shown) {
     m_mostrandoErro = shown;
     FormResize();
+}
+
+void MainWindow::FocusOutputPane() {
+    Memo1->setFocus();
+    Memo1->ScrollLines(-100);
 }
 
 void MainWindow::MarcaLinha(int n) {

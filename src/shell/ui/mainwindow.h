@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/memoryimages.h"
 #include "build/buildhost.h"
 #include "build/toolrunner.h"
 #include "shell/dialogs.h"
@@ -56,6 +57,7 @@ public:
     ErrorWindow& Erros() override;
     void SetOutputPane(const QStringList& lines) override;
     void SetMostrandoErro(bool shown) override;
+    void FocusOutputPane() override;
     void MarcaLinha(int n) override;
     void SetAssemblerText(const QString& text) override;
     Dialogs& Dialog() override { return *m_dialogs; }
@@ -70,6 +72,10 @@ public:
     QSize OuterSize() const;
 
     frmErro* ErrorWindowForm() const { return m_frmErro; }
+
+    // --- AVR builds: the flash and EEPROM images they fill and the programming sends.
+    MemoryImages& Images() { return m_images; }
+
     SerialPort* ComPort1 = nullptr;
 
     // --- controls
@@ -185,6 +191,7 @@ private:
     TargetModel m_target;
     ToolRunner m_runner;
     frmErro* m_frmErro = nullptr;
+    MemoryImages m_images; // AVR builds
 
     QString m_nomeArquivo;
     QString m_dirFonte;
