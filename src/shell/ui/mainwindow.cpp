@@ -2,6 +2,7 @@
 
 #include "board/portmap.h"
 #include "board/serialport.h"
+#include "board/ui/frmdebug.h"
 #include "build/ui/frmerro.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
@@ -68,6 +69,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     CreateMenus();
     resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
+    m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
+                              [this](bool on) { m_cancelado = on; }, this);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -197,6 +200,15 @@ void MainWindow::CreateControls() {
     Panel2 = makePanel(QStringLiteral("Panel2"));
     Panel3 = new GradProgress(central);
     Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->SetStartColor(QColor(0, 0, 255));
+    Panel3->SetEndColor(QColor(0, 0, 128));
+    Panel3->SetMaxValue(255);
+    Panel3->SetShowPercent(false);
+    {
+        QFont f = Panel3->font();
+        f.setPixelSize(11);
+        Panel3->setFont(f);
+    }
 }
 
 void MainWindow::CreateMenus() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/memoryimages.h"
+#include "board/serialhost.h"
 #include "build/buildhost.h"
 #include "build/toolrunner.h"
 #include "shell/dialogs.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 class ColorMemo;
+class frmDebug;
 class frmErro;
 class GradProgress;
 class QAction;
@@ -24,7 +26,7 @@ class SerialPort;
 
 // The main window: owner of the workspace state and of every command. Its control and
 // command names are the program's own (RichEdit1, cmdCompileClick, ...).
-class MainWindow : public QMainWindow, public BuildHost, public RuleSwitches {
+class MainWindow : public QMainWindow, public BuildHost, public RuleSwitches, public SerialHost {
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
@@ -38,8 +40,8 @@ public:
     bool DebugMode() const { return m_debugMode; }
     const QString& NomeArquivo() const { return m_nomeArquivo; }
     const QString& DirFonte() const { return m_dirFonte; }
-    bool Cancelado() const { return m_cancelado; }
-    void SetCancelado(bool on) { m_cancelado = on; }
+    bool Cancelado() const override { return m_cancelado; }
+    void SetCancelado(bool on) override { m_cancelado = on; }
     bool MostrandoErro() const { return m_mostrandoErro; }
     IniFile& ArquivoIni() { return m_ini; }
     TargetModel& Target() { return m_target; }
@@ -61,6 +63,15 @@ public:
     void MarcaLinha(int n) override;
     void SetAssemblerText(const QString& text) override;
     Dialogs& Dialog() override { return *m_dialogs; }
+
+    // --- SerialHost (serial area: status panel Panel2 and progress bar Panel3)
+    void SetStatus(const QString& text) override;
+    QString Status() const override;
+    void RepaintStatus() override;
+    void SetProgress(int position) override;
+    void SetProgressMax(int maxValue) override;
+    void SetShowPercent(bool on) override;
+    frmDebug* DebugForm() const { return m_frmDebug; }
 
     // --- RuleSwitches (the source editor's colouring rules)
     void SetRuleEnabled(int position, bool on) override;
@@ -192,6 +203,7 @@ private:
     ToolRunner m_runner;
     frmErro* m_frmErro = nullptr;
     MemoryImages m_images; // AVR builds
+    frmDebug* m_frmDebug = nullptr;
 
     QString m_nomeArquivo;
     QString m_dirFonte;

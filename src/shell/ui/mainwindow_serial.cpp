@@ -2,8 +2,13 @@
 #include "shell/ui/mainwindow.h"
 
 #include "board/serialport.h"
+#include "board/ui/frmdebug.h"
+#include "board/vt1download.h"
+#include "build/vt1build.h"
+#include "editor/ui/gradprogress.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace {
 const QString kSection = QStringLiteral("Vortan");
@@ -23,6 +28,40 @@ void MainWindow::mnuCOMClick(int n) {
     m_ini.WriteString(kSection, QStringLiteral("COM"), name);
 }
 
-void MainWindow::cmdDownloadClick() {}
+void MainWindow::cmdDownloadClick() {
+    Guard([this] {
+        PortClaim claim(*ComPort1, QStringLiteral("Download"));
+        Vt1Download::Run(*this, *ComPort1, m_dirPrograma, [this] {
+            if (!m_compilado) Vt1Build::Run(*this, m_runner, m_dirPrograma);
+            return m_compilado;
+        });
+    });
+}
 
-void MainWindow::cmdDebugClick() {}
+void MainWindow::cmdDebugClick() {
+    // A showing window already has its loop: bring it up rather than start another.
+    if (m_frmDebug->isVisible()) {
+        m_frmDebug->raise();
+        m_frmDebug->activateWindow();
+        return;
+    }
+    if (ComPort1->Busy()) {
+        m_dialogs->Failure(SerialPort::BusyMessage(ComPort1->Owner()));
+        return;
+    }
+    m_frmDebug->show();
+    m_frmDebug->raise();
+    m_frmDebug->activateWindow();
+}
+
+void MainWindow::SetStatus(const QString& text) { Panel2->setText(text); }
+
+QString MainWindow::Status() const { return Panel2->text(); }
+
+void MainWindow::RepaintStatus() { Panel2->repaint(); }
+
+void MainWindow::SetProgress(int position) { Panel3->SetPosition(position); }
+
+void MainWindow::SetProgressMax(int maxValue) { Panel3->SetMaxValue(maxValue); }
+
+void MainWindow::SetShowPercent(bool on) { Panel3->SetShowPercent(on); }

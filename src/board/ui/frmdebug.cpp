@@ -1,0 +1,144 @@
+#include "board/ui/frmdebug.h"
+
+#include "board/serialport.h"
+#include "shell/dialogs.h"
+#include "shell/vortanerror.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> cancelado,
+                   std::function<void(bool)> setCancelado, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_port(port), m_dialogs(dialogs),
+      m_cancelado(std::move(cancelado)), m_setCancelado(std::move(setCancelado)) {
+    setObjectName(QStringLiteral("frmDebug"));
+    setWindowTitle(QStringLiteral("Debug"));
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setPixelSize(13);
+    fixed.setBold(true);
+
+    auto* panels = new QVBoxLayout;
+    panels->setSpacing(2);
+    const QStringList initial = Vt1Debug::Panels(QByteArray(), false);
+    for (int i = 0; i < Vt1Debug::kPanels; ++i) {
+        txtB[i] = new QLabel(initial[i], this);
+        txtB[i]->setObjectName(QStringLiteral("txtB%1").arg(i));
+        txtB[i]->setFont(fixed);
+        txtB[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        txtB[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 24);
+        panels->addWidget(txtB[i]);
+    }
+
+    auto* mode = new QGroupBox(QStringLiteral("Modo do display"), this);
+    opByte = new QRadioButton(QStringLiteral("Byte"), mode);
+    opByte->setObjectName(QStringLiteral("opByte"));
+    opWord = new QRadioButton(QStringLiteral("Word"), mode);
+    opWord->setObjectName(QStringLiteral("opWord"));
+    opByte->setChecked(true);
+    auto* modeLayout = new QVBoxLayout(mode);
+    modeLayout->addWidget(opByte);
+    modeLayout->addWidget(opWord);
+
+    cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
+    connect(cmdFechar, &QPushButton::clicked, this, &frmDebug::cmdFecharClick);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(mode);
+    side->addStretch();
+    side->addWidget(cmdFechar);
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(panels);
+    top->addLayout(side);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmDebug::Timer1Timer);
+}
+
+void frmDebug::SetPanel(int i, const QString& text) { txtB[i]->setText(text); }
+
+void frmDebug::SetCaption(const QString& text) { setWindowTitle(text); }
+
+bool frmDebug::WordView() const { return opWord->isChecked(); }
+
+void frmDebug::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &frmDebug::FormActivate);
+}
+
+void frmDebug::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Without a window manager the window may never be activated; the showing starts the
+    // loop as well (only one runs).
+    QTimer::singleShot(0, this, &frmDebug::FormActivate);
+}
+
+void frmDebug::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_running) m_setCancelado(true);
+    else m_ranThisShowing = false;
+}
+
+void frmDebug::FormActivate() {
+    if (m_running || m_ranThisShowing || !isVisible()) return;
+    m_running = true;
+    m_ranThisShowing = true;
+    m_loopEnded = false;
+    Timer1->start();
+    Vt1Debug::End end = Vt1Debug::End::AtWait;
+    try {
+        PortClaim claim(*m_port, QStringLiteral("Debug"));
+        end = Vt1Debug::Run(*m_port, *this, m_cancelado, [this] { m_setCancelado(false); });
+    } catch (const VortanError& e) {
+        m_port->CloseQuietly();
+        m_running = false;
+        m_loopEnded = true;
+        m_dialogs->Failure(e.Text());
+        return;
+    }
+    m_running = false;
+    m_loopEnded = true;
+    if (end == Vt1Debug::End::AfterPacket) {
+        Timer1->stop();
+        close();
+    }
+    // Ended while waiting: Timer1 closes the window within half a second.
+    if (!isVisible()) m_ranThisShowing = false;
+}
+
+void frmDebug::cmdFecharClick() {
+    if (m_running) m_setCancelado(true);
+    else close();
+}
+
+void frmDebug::Timer1Timer() {
+    if (!m_loopEnded) return;
+    Timer1->stop();
+    close();
+}
+
+void frmDebug::closeEvent(QCloseEvent* event) {
+    // The frame's close button ends the loop as "Fechar" does; the port is closed by the
+    // loop as it returns.
+    if (m_running) m_setCancelado(true);
+    event->accept();
+}
+
+void frmDebug::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        m_setCancelado(true);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
