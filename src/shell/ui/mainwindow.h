@@ -15,6 +15,7 @@
 class ColorMemo;
 class frmDebug;
 class frmErro;
+class frmTerminal;
 class GradProgress;
 class QAction;
 class QLabel;
@@ -86,6 +87,11 @@ public:
 
     // --- AVR builds: the flash and EEPROM images they fill and the programming sends.
     MemoryImages& Images() { return m_images; }
+
+    // --- AVR board (mainwindow_avr.cpp): programming, reset buttons, terminal.
+    frmTerminal* TerminalForm() const { return m_frmTerminal; }
+    // Characters arrived on the port: shown by the terminal while it is visible.
+    void ComPort1RxChar(int count);
 
     SerialPort* ComPort1 = nullptr;
 
@@ -176,6 +182,8 @@ protected:
 
 private:
     void CreateControls();
+    void CreateAvrBoardParts();
+    void ResetOff();
     void CreateMenus();
     void BuildHelpMenu();
     void FormCreate();
@@ -204,6 +212,7 @@ private:
     frmErro* m_frmErro = nullptr;
     MemoryImages m_images; // AVR builds
     frmDebug* m_frmDebug = nullptr;
+    frmTerminal* m_frmTerminal = nullptr; // AVR board
 
     QString m_nomeArquivo;
     QString m_dirFonte;
