@@ -20,7 +20,11 @@ void Release(SerialPort& port) {
     if (BusyElsewhere(port)) throw VortanError(SerialPort::BusyMessage(port.Owner()));
     if (!port.Busy()) port.Claim(Owner());
     try {
+        const bool wasOpen = port.IsOpen();
         port.SetPortOpen(true);
+        // A freshly opened port starts with an empty input queue: what a device left in the
+        // driver before the opening is not the running program's talk.
+        if (!wasOpen) port.PurgeBuffers(true, false);
         port.SetDtrLine(true);
         port.SetRtsLine(true);
     } catch (...) {

@@ -22,12 +22,16 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     const QString boardName = o.Value(QStringLiteral("board"));
     const Board board = TargetModel::BoardFromTipo(boardName);
     if (!IsAvr(board))
-        return Usage(err, QStringLiteral("a gravação é para as placas AVR (--board M8, M16 ou M32): %1").arg(boardName));
+        return Usage(err,
+                     QStringLiteral("a gravação é para as placas AVR (--board M8, M16 ou M32): %1")
+                         .arg(boardName));
     const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
     if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+        return Usage(
+            err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
     const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    if (portName.isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
 
     const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(dir).isDir()) {
@@ -43,7 +47,8 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     TargetModel target(nullptr, nullptr);
     target.Restore(lang, boardName);
     if (target.SelectedBoard() == Board::None) {
-        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).") << Qt::endl;
+        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).")
+            << Qt::endl;
         return kUsage;
     }
 
@@ -58,10 +63,14 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
 
     AvrProgram::Steps steps;
     steps.ensureBuilt = [&] {
-        if (build.LanguageIsBasic()) AvrBasicBuild::Run(build, runner, dir, o.debug, build.Images());
-        else CBuild::Run(build, runner, dir, o.debug, build.Images());
-        if (!build.Compilado()) out << build.FailureReport();
-        else err << build.Panel1().trimmed() << Qt::endl;
+        if (build.LanguageIsBasic())
+            AvrBasicBuild::Run(build, runner, dir, o.debug, build.Images());
+        else
+            CBuild::Run(build, runner, dir, o.debug, build.Images());
+        if (!build.Compilado())
+            out << build.FailureReport();
+        else
+            err << build.Panel1().trimmed() << Qt::endl;
         return build.Compilado();
     };
     AvrProgram::Outcome result;
@@ -74,11 +83,13 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
         return build.Compilado() ? kFileOrPort : kBuildFailed;
     }
     switch (result.result) {
-    case AvrProgram::Result::NotBuilt: return kBuildFailed;
+    case AvrProgram::Result::NotBuilt:
+        return kBuildFailed;
     case AvrProgram::Result::Cancelled:
         err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
-    case AvrProgram::Result::Done: break;
+    case AvrProgram::Result::Done:
+        break;
     }
     out << host.Status().trimmed() << Qt::endl;
     return kOk;

@@ -18,10 +18,12 @@ namespace Cli {
 
 int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    if (portName.isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
     const QString baud = o.Value(QStringLiteral("baud"), QStringLiteral("19200"));
     const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
-    if (rateIndex < 0) return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
+    if (rateIndex < 0)
+        return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
 
     IniFile ini(QDir(o.dir).absoluteFilePath(QStringLiteral("VT.INI")));
     SerialPort port;
@@ -80,7 +82,8 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
         port.CloseQuietly();
         return kFileOrPort;
     }
-    err << QStringLiteral("Reset liberado em %1 a %2 bps; fim da entrada ou Ctrl-C encerra.").arg(portName, baud)
+    err << QStringLiteral("Reset liberado em %1 a %2 bps; fim da entrada ou Ctrl-C encerra.")
+               .arg(portName, baud)
         << Qt::endl;
     loop.exec();
     try {

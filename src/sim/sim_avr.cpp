@@ -55,10 +55,14 @@ QByteArray Unescape(const QString& text, bool* ok) {
             continue;
         }
         const char c = in[++i];
-        if (c == 'r') out.append('\r');
-        else if (c == 'n') out.append('\n');
-        else if (c == 't') out.append('\t');
-        else if (c == '\\') out.append('\\');
+        if (c == 'r')
+            out.append('\r');
+        else if (c == 'n')
+            out.append('\n');
+        else if (c == 't')
+            out.append('\t');
+        else if (c == '\\')
+            out.append('\\');
         else if (c == 'x' && i + 2 < in.size()) {
             bool hexOk = false;
             out.append(char(in.mid(i + 1, 2).toInt(&hexOk, 16)));
@@ -75,8 +79,10 @@ QString Printable(const QByteArray& bytes) {
     QString s;
     for (char c : bytes) {
         const uchar u = uchar(c);
-        if (u >= 0x20 && u != 0x7F) s.append(QChar(u));
-        else s.append(QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')));
+        if (u >= 0x20 && u != 0x7F)
+            s.append(QChar(u));
+        else
+            s.append(QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')));
     }
     return s;
 }
@@ -87,11 +93,16 @@ int HostRate(int fd) {
     termios t{};
     if (fd < 0 || tcgetattr(fd, &t) != 0) return 0;
     switch (cfgetospeed(&t)) {
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    default: return 0;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    default:
+        return 0;
     }
 }
 
@@ -115,29 +126,44 @@ int RunAvrSim(const QStringList& args) {
             QTextStream(stdout) << kUsage;
             return 0;
         }
-        if (a == QLatin1String("--flash")) flashFile = value();
-        else if (a == QLatin1String("--eeprom")) eepromFile = value();
-        else if (a == QLatin1String("--id")) o.identification = Unescape(value(), &ok);
-        else if (a == QLatin1String("--bad-id")) o.wrongIds = value().toInt(&ok);
-        else if (a == QLatin1String("--ack-text")) o.ackText = Unescape(value(), &ok);
-        else if (a == QLatin1String("--ack-text-on")) o.ackTextOn = value().toInt(&ok, 16);
-        else if (a == QLatin1String("--stop-after")) o.stopAfterWord = value().toInt(&ok);
-        else if (a == QLatin1String("--uart")) o.uartText = Unescape(value(), &ok);
-        else if (a == QLatin1String("--uart-interval")) o.uartIntervalMs = value().toInt(&ok);
-        else if (a == QLatin1String("--uart-baud")) o.uartBaud = value().toInt(&ok);
-        else if (a == QLatin1String("--echo")) o.echo = true;
-        else if (a == QLatin1String("--wire-time")) wireTime = true;
-        else return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
+        if (a == QLatin1String("--flash"))
+            flashFile = value();
+        else if (a == QLatin1String("--eeprom"))
+            eepromFile = value();
+        else if (a == QLatin1String("--id"))
+            o.identification = Unescape(value(), &ok);
+        else if (a == QLatin1String("--bad-id"))
+            o.wrongIds = value().toInt(&ok);
+        else if (a == QLatin1String("--ack-text"))
+            o.ackText = Unescape(value(), &ok);
+        else if (a == QLatin1String("--ack-text-on"))
+            o.ackTextOn = value().toInt(&ok, 16);
+        else if (a == QLatin1String("--stop-after"))
+            o.stopAfterWord = value().toInt(&ok);
+        else if (a == QLatin1String("--uart"))
+            o.uartText = Unescape(value(), &ok);
+        else if (a == QLatin1String("--uart-interval"))
+            o.uartIntervalMs = value().toInt(&ok);
+        else if (a == QLatin1String("--uart-baud"))
+            o.uartBaud = value().toInt(&ok);
+        else if (a == QLatin1String("--echo"))
+            o.echo = true;
+        else if (a == QLatin1String("--wire-time"))
+            wireTime = true;
+        else
+            return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
         if (!ok) return Fail(QStringLiteral("valor inválido para %1").arg(a));
     }
 
     AvrBoard board(o);
     PtyLink link(&board, wireTime);
     if (!link.Open()) {
-        std::fprintf(stderr, "vortan-board-sim: não foi possível abrir um pseudo-terminal: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "vortan-board-sim: não foi possível abrir um pseudo-terminal: %s\n",
+                     std::strerror(errno));
         return 3;
     }
-    const int probe = ::open(QFile::encodeName(link.DevicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    const int probe =
+        ::open(QFile::encodeName(link.DevicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     QTimer rateWatch;
     QObject::connect(&rateWatch, &QTimer::timeout, [&] {
         const int rate = HostRate(probe);
@@ -148,9 +174,11 @@ int RunAvrSim(const QStringList& args) {
         const QByteArray flash = board.Flash();
         const QByteArray eeprom = board.Eeprom();
         const bool saved = Save(flashFile, flash) && Save(eepromFile, eeprom);
-        std::fprintf(stderr, "gravação recebida: %d palavras de flash, %d bytes de EEPROM%s\n", int(flash.size() / 2),
-                     int(eeprom.size()), saved ? "" : " (erro ao gravar os arquivos)");
-        for (const QString& p : board.Problems()) std::fprintf(stderr, "  protocolo: %s\n", qPrintable(p));
+        std::fprintf(stderr, "gravação recebida: %d palavras de flash, %d bytes de EEPROM%s\n",
+                     int(flash.size() / 2), int(eeprom.size()),
+                     saved ? "" : " (erro ao gravar os arquivos)");
+        for (const QString& p : board.Problems())
+            std::fprintf(stderr, "  protocolo: %s\n", qPrintable(p));
     });
     QObject::connect(&board, &AvrBoard::ProgramReceived, [](const QByteArray& bytes) {
         std::fprintf(stderr, "programa recebeu: %s\n", qPrintable(Printable(bytes)));

@@ -27,7 +27,8 @@ frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
     setFixedSize(kWidth, kHeight);
     setModal(true);
 
-    auto button = [this](const QString& name, const QString& tip, QStyle::StandardPixmap icon, int left) {
+    auto button = [this](const QString& name, const QString& tip, QStyle::StandardPixmap icon,
+                         int left) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setToolTip(tip);
@@ -38,17 +39,21 @@ frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    cmdResetOn = button(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"), QStyle::SP_MediaPlay, 8);
-    cmdResetOff = button(QStringLiteral("cmdResetOff"), QString::fromUtf8("Mantém em Reset"), QStyle::SP_MediaStop, 32);
+    cmdResetOn = button(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"),
+                        QStyle::SP_MediaPlay, 8);
+    cmdResetOff = button(QStringLiteral("cmdResetOff"), QString::fromUtf8("Mantém em Reset"),
+                         QStyle::SP_MediaStop, 32);
     cmdResetOff->setEnabled(false);
-    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Apaga"), QStyle::SP_DialogResetButton, 64);
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Apaga"),
+                          QStyle::SP_DialogResetButton, 64);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(TerminalText::RateNames());
     ComboBox1->setCurrentIndex(TerminalText::kDefaultRateIndex);
     ComboBox1->setGeometry(96, 5, 110, 23);
     ComboBox1->setFocusPolicy(Qt::NoFocus);
-    cmdEnd = button(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216);
+    cmdEnd =
+        button(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -158,7 +163,8 @@ void frmTerminal::SpeedButton1Click() {
 
 void frmTerminal::cmdResetOnClick() {
     Guard([&] {
-        if (ResetControl::BusyElsewhere(*m_port)) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        if (ResetControl::BusyElsewhere(*m_port))
+            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
         cmdResetOn->setEnabled(false);
         cmdResetOff->setEnabled(true);
         ResetControl::Release(*m_port);

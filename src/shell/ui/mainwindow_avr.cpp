@@ -25,16 +25,21 @@ void MainWindow::CreateAvrBoardParts() {
 
 void MainWindow::cmdGravaM8Click() {
     Guard([this] {
-        if (ResetControl::BusyElsewhere(*ComPort1)) throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
+        if (ResetControl::BusyElsewhere(*ComPort1))
+            throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
         // The released reset is ended first; the run resets the board itself.
-        if (cmdResetOff->isEnabled()) ResetOff();
-        else if (ComPort1->Busy()) ResetControl::Hold(*ComPort1, false); // left released by the terminal
+        if (cmdResetOff->isEnabled())
+            ResetOff();
+        else if (ComPort1->Busy())
+            ResetControl::Hold(*ComPort1, false); // left released by the terminal
         PortClaim claim(*ComPort1, kProgramOwner);
         AvrProgram::Steps steps;
         steps.ensureBuilt = [this] {
             if (!m_compilado) {
-                if (m_target.BasicChecked()) AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
-                else CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+                if (m_target.BasicChecked())
+                    AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+                else
+                    CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
             }
             return m_compilado;
         };
@@ -45,7 +50,8 @@ void MainWindow::cmdGravaM8Click() {
 void MainWindow::cmdResetOnClick() {
     Guard([this] {
         // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
-        if (ResetControl::BusyElsewhere(*ComPort1)) throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
+        if (ResetControl::BusyElsewhere(*ComPort1))
+            throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
         cmdResetOn->setEnabled(false);
         cmdResetOff->setEnabled(true);
         cmdReset->setEnabled(true);
