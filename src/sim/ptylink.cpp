@@ -16,10 +16,20 @@ qint64 NowNs() {
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Sleeps to an absolute moment, so that rounding never adds up over a transfer.
+// A sleep's wake-up comes late by tens of microseconds (more on a virtual machine); at
+// 9600 baud a byte lasts 1 ms, so the last stretch of a byte's time is waited out on the
+// clock. This only happens while a byte is on the emulated wire.
+constexpr qint64 kSpinNs = 200000;
+
+// Waits to an absolute moment, so that rounding never adds up over a transfer.
 void SleepUntil(qint64 ns) {
-    timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    const qint64 wake = ns - kSpinNs;
+    if (wake > NowNs()) {
+        timespec ts{time_t(wake / 1000000000), long(wake % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+    while (NowNs() < ns) {
     }
 }
 
@@ -84,14 +94,17 @@ void PtyLink::OnReadable() {
     const qint64 readAt = NowNs();
     const int rate = CurrentRate();
     if (rate != m_board->Rate()) m_board->SetRate(rate);
+    const qint64 byteNs = 10 * qint64(1000000000) / rate;
     for (ssize_t i = 0; i < n; ++i) {
         if (m_wireTime) {
             // The byte has fully arrived one byte time after the host wrote it (or after
-            // the byte before it, when several were written together).
-            m_rxFree = qMax(readAt, m_rxFree) + ByteNs();
-            SleepUntil(m_rxFree);
+            // the byte before it). The board acts at once; what it answers is timed from
+            // that arrival, so a reply costs one sleep, not two.
+            m_rxFree = qMax(readAt, m_rxFree) + byteNs;
+            m_boardNow = m_rxFree;
         }
         m_board->Deliver(quint8(buf[i]));
+        m_boardNow = 0;
     }
 }
 
@@ -105,8 +118,10 @@ void PtyLink::ToHost(const QByteArray& bytes) {
         }
         return;
     }
+    const qint64 byteNs = ByteNs();
     for (char c : bytes) {
-        m_txFree = qMax(NowNs(), m_txFree) + ByteNs();
+        const qint64 from = m_boardNow ? m_boardNow : NowNs();
+        m_txFree = qMax(from, m_txFree) + byteNs;
         SleepUntil(m_txFree);
         if (::write(m_master, &c, 1) != 1) return;
     }
