@@ -1,3 +1,4 @@
+#include "shell/ui/frmabout.h"
 #include "shell/ui/mainwindow.h"
 
 #include <QApplication>
@@ -9,10 +10,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VORTAN_VERSION));
     const QStringList args = QApplication::arguments();
     // First argument "debug" (any case): the builds keep their temporary files.
-    const bool debugMode = args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
-    const QString dirPrograma = QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    const bool debugMode =
+        args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
+    const QString dirPrograma =
+        QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 
     MainWindow window(dirPrograma, debugMode);
+    // The About box is the splash: two seconds on screen before the main window appears.
+    window.AboutBox()->ShowSplash();
     window.show();
     return QApplication::exec();
 }

@@ -72,6 +72,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
                               [this](bool on) { m_cancelado = on; }, this);
     CreateAvrBoardParts();
+    CreateHelpWindows();
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -277,6 +278,7 @@ void MainWindow::FormCreate() {
         move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
     }
 
+    m_help.SetHelpFile(m_dirPrograma + QStringLiteral("Vortan.chm"));
     m_dirFonte = m_ini.ReadString(kSection, QStringLiteral("dir"), QStringLiteral("c:\\"));
     m_target.Restore(m_ini.ReadString(kSection, QStringLiteral("LING"), QStringLiteral("S")), QString());
     ApplyTarget();

@@ -7,15 +7,21 @@
 #include "shell/dialogs.h"
 #include "shell/inifile.h"
 #include "shell/targetmodel.h"
+#include "shell/usehtmlhelp.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
 class ColorMemo;
+class frmAbout;
 class frmDebug;
 class frmErro;
+class frmHelp;
+class frmMessage;
 class frmTerminal;
+class frmUpgrade;
+class HelpKeys;
 class GradProgress;
 class QAction;
 class QLabel;
@@ -174,6 +180,27 @@ public slots:
 
     // Help and upgrade.
     void mnuUpgradeClick();
+
+public:
+    // --- help topics, About box, message window and upgrade (mainwindow_help.cpp)
+    // The application's help route: every help request goes through it to the help window.
+    UseHTMLHelp& HelpBridge() { return m_help; }
+    // Opens the topic with this context number (a help request of code 1).
+    void HelpCommand(int context);
+    frmHelp* HelpWindow() const { return m_frmHelp; }
+    frmAbout* AboutBox() const { return m_frmAbout; }
+    frmMessage* MessageWindow() const { return m_frmMessage; }
+    frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
+    HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
+
+private:
+    void CreateHelpWindows();
+    UseHTMLHelp m_help;
+    frmHelp* m_frmHelp = nullptr;
+    frmAbout* m_frmAbout = nullptr;
+    frmMessage* m_frmMessage = nullptr;
+    frmUpgrade* m_frmUpgrade = nullptr;
+    HelpKeys* m_helpKeys = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

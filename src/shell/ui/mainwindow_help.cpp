@@ -1,10 +1,81 @@
-// The Ajuda menu and the upgrade command of the main window.
+// The Ajuda menu, the help windows and the upgrade command of the main window.
 #include "shell/ui/mainwindow.h"
 
+#include "board/serialport.h"
+#include "shell/helptopics.h"
+#include "shell/ui/frmabout.h"
+#include "shell/ui/frmhelp.h"
+#include "shell/ui/frmmessage.h"
+#include "shell/ui/helpkeys.h"
+#include "upgrade/ui/frmupgrade.h"
+#include "upgrade/webupdate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHash>
 #include <QMenu>
 
-void MainWindow::BuildHelpMenu() {
-    mnuAjuda->addAction(QStringLiteral("Sobre..."));
+void MainWindow::CreateHelpWindows() {
+    m_frmHelp = new frmHelp(this);
+    m_help.SetViewer(m_frmHelp);
+    m_frmAbout = new frmAbout(QCoreApplication::applicationFilePath(), this);
+    m_frmMessage = new frmMessage(this);
+    m_frmUpgrade = new frmUpgrade(m_dialogs, m_frmMessage, this);
+    // After the upgrade package has started, the program ends so the package can replace it.
+    m_frmUpgrade->WebUpdate1()->Terminate = [this] { EndProgram(); };
+    m_helpKeys = new HelpKeys(this);
+    setProperty(HelpKeys::kProperty, 1);
 }
 
-void MainWindow::mnuUpgradeClick() {}
+void MainWindow::HelpCommand(int context) {
+    m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
+}
+
+void MainWindow::BuildHelpMenu() {
+    // The English commands by caption, for the Portuguese entries that run them.
+    QHash<QString, QAction*> commands;
+    for (const HelpTopics::Item& item : HelpTopics::Menu()) {
+        switch (item.Type) {
+        case HelpTopics::Item::Separator:
+            mnuAjuda->addSeparator();
+            break;
+        case HelpTopics::Item::Topic: {
+            const int context = item.Context;
+            mnuAjuda->addAction(item.Caption, this, [this, context] { HelpCommand(context); });
+            break;
+        }
+        case HelpTopics::Item::HelpOnHelp:
+            mnuAjuda->addAction(item.Caption, this,
+                                [this] { m_help.HelpHandler(UseHTMLHelp::HelpHelpOnHelp, 0); });
+            break;
+        case HelpTopics::Item::About:
+            mnuAjuda->addAction(item.Caption, this, [this] { m_frmAbout->exec(); });
+            break;
+        case HelpTopics::Item::Submenu: {
+            QMenu* sub = mnuAjuda->addMenu(item.Caption);
+            if (item.HelpContext)
+                sub->menuAction()->setProperty(HelpKeys::kProperty, item.HelpContext);
+            for (const HelpTopics::Entry& e : item.Entries) {
+                QAction* a = sub->addAction(e.Caption);
+                if (e.HelpContext) a->setProperty(HelpKeys::kProperty, e.HelpContext);
+                if (!e.SharedWith.isEmpty()) {
+                    if (QAction* command = commands.value(e.SharedWith))
+                        connect(a, &QAction::triggered, command, &QAction::trigger);
+                    continue;
+                }
+                if (item.KeywordGroup == HelpTopics::Item::Vt1) commands.insert(e.Caption, a);
+                const int context = e.Context;
+                connect(a, &QAction::triggered, this, [this, context] { HelpCommand(context); });
+            }
+            break;
+        }
+        }
+    }
+}
+
+void MainWindow::mnuUpgradeClick() {
+    ComPort1->SetPortOpen(false);
+    if (!AskToSave()) return;
+    m_frmUpgrade->show();
+    m_frmUpgrade->raise();
+}
