@@ -70,12 +70,15 @@ QByteArray AddressZero() {
 
 } // namespace
 
-Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& images, const Steps& steps) {
+Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const Steps& steps) {
     Outcome out;
     if (steps.ensureBuilt && !steps.ensureBuilt()) {
         out.result = Result::NotBuilt;
         return out;
     }
+    // The window stays usable while the run waits, and a build started meanwhile rewrites the
+    // images: the board gets the program as it was when the run began, never a mixture.
+    const MemoryImages images = built;
     // The loaders never store past the images; an end marker beyond them would send memory
     // that is not the program.
     if (images.FimFlash >= images.MemFlash.size() || images.FimEEPROM >= images.MemEEPROM.size())

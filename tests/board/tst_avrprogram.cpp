@@ -65,14 +65,14 @@ QByteArray EepromOf(const MemoryImages& im) {
     return QByteArray(reinterpret_cast<const char*>(im.MemEEPROM.data()), im.FimEEPROM + 1);
 }
 
-// A board that pulls its adapter out after a number of received bytes.
-class UnpluggingBoard : public AvrBoard {
+// A board that does something (pulls its adapter out, ...) after a number of received bytes.
+class HookBoard : public AvrBoard {
 public:
-    SimBackend** Backend = nullptr;
     int After = 0;
+    std::function<void()> Then;
     void Receive(quint8 b) override {
         AvrBoard::Receive(b);
-        if (--After == 0 && *Backend) (*Backend)->Unplug();
+        if (--After == 0) Then();
     }
 };
 
@@ -262,14 +262,33 @@ private slots:
     // An adapter pulled out mid-run: the port error ends the command, the port is closed and
     // back at 4800 baud, the progress bar reset.
     void portFailureMidRun() {
-        UnpluggingBoard board;
-        board.Backend = &m_backend;
+        HookBoard board;
         board.After = 60;
+        board.Then = [this] { m_backend->Unplug(); };
         SerialPort port;
         Attach(port, board);
         SerialTestHost host;
         QVERIFY_THROWS_EXCEPTION(SerialPortError, Run(host, port, Images(100, 0)));
         VerifyEndState(host, port);
+    }
+
+    // A build during the run's waits rewrites the images; the board still gets one program.
+    void imagesChangedMidRun() {
+        MemoryImages im = Images(100, 2);
+        const MemoryImages original = im;
+        HookBoard board;
+        board.After = 200;
+        board.Then = [&im] {
+            im.FimFlash = 3;
+            im.MemFlash[50] = 0;
+            im.FimEEPROM = 0;
+        };
+        SerialPort port;
+        Attach(port, board);
+        SerialTestHost host;
+        QCOMPARE(int(Run(host, port, im).result), int(AvrProgram::Result::Done));
+        QCOMPARE(board.Flash(), FlashOf(original));
+        QCOMPARE(board.Eeprom(), EepromOf(original));
     }
 
     // Reset buttons' line work and the port holder.
