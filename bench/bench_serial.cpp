@@ -100,15 +100,19 @@ private:
 QString SimPath() {
     const QByteArray env = qgetenv("VORTAN_BOARD_SIM");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/sim/vortan-board-sim");
+    // The executables are in the build's bin folder, beside the bench folder.
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString beside = dir + QStringLiteral("/../bin/vortan-board-sim");
+    return QFile::exists(beside) ? beside : dir + QStringLiteral("/vortan-board-sim");
 }
 
 void WireTime(benchmark::State& state) {
     const int baud = int(state.range(0));
     QProcess sim;
     // Firmware 2.1 keeps the transfer at 4800 baud; 2.2 raises it to 9600.
-    sim.start(SimPath(), {QStringLiteral("vt1"), QStringLiteral("--wire-time"), QStringLiteral("--version"),
-                          baud == 9600 ? QStringLiteral("22") : QStringLiteral("21")});
+    sim.start(SimPath(),
+              {QStringLiteral("vt1"), QStringLiteral("--wire-time"), QStringLiteral("--version"),
+               baud == 9600 ? QStringLiteral("22") : QStringLiteral("21")});
     if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
         state.SkipWithError("vortan-board-sim did not start (set VORTAN_BOARD_SIM)");
         return;
@@ -141,8 +145,18 @@ void WireTime(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(SilentBoard)->Name("Download/SilentBoard")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(WireTime)->Name("Download/WireTime")->Arg(4800)->Arg(9600)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(SilentBoard)
+    ->Name("Download/SilentBoard")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(WireTime)
+    ->Name("Download/WireTime")
+    ->Arg(4800)
+    ->Arg(9600)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

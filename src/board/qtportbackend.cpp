@@ -12,14 +12,22 @@ namespace {
 // the errno values QSerialPort folds into each kind.
 int ErrnoFor(QSerialPort::SerialPortError e) {
     switch (e) {
-    case QSerialPort::DeviceNotFoundError: return ENOENT;
-    case QSerialPort::PermissionError: return EACCES;
-    case QSerialPort::OpenError: return EBUSY;
-    case QSerialPort::UnsupportedOperationError: return ENOTTY;
-    case QSerialPort::TimeoutError: return ETIMEDOUT;
-    case QSerialPort::NotOpenError: return EBADF;
-    case QSerialPort::NoError: return 0;
-    default: return EIO;
+    case QSerialPort::DeviceNotFoundError:
+        return ENOENT;
+    case QSerialPort::PermissionError:
+        return EACCES;
+    case QSerialPort::OpenError:
+        return EBUSY;
+    case QSerialPort::UnsupportedOperationError:
+        return ENOTTY;
+    case QSerialPort::TimeoutError:
+        return ETIMEDOUT;
+    case QSerialPort::NotOpenError:
+        return EBADF;
+    case QSerialPort::NoError:
+        return 0;
+    default:
+        return EIO;
     }
 }
 
@@ -84,7 +92,9 @@ bool QtPortBackend::SetLineFormat(int baud) {
     return true;
 }
 
-bool QtPortBackend::SetRate(int baud) { return m_port.setBaudRate(baud) || Fail(); }
+bool QtPortBackend::SetRate(int baud) {
+    return m_port.setBaudRate(baud) || Fail();
+}
 
 qint64 QtPortBackend::BytesAvailable() {
     if (m_lost) return -1;

@@ -13,9 +13,13 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent) {
     m_factory = [] { return std::make_unique<QtPortBackend>(); };
 }
 
-SerialPort::~SerialPort() { CloseQuietly(); }
+SerialPort::~SerialPort() {
+    CloseQuietly();
+}
 
-void SerialPort::SetBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
+void SerialPort::SetBackendFactory(BackendFactory factory) {
+    m_factory = std::move(factory);
+}
 
 QString SerialPort::NormalisePortName(const QString& name) {
     QString rest = name;
@@ -34,7 +38,9 @@ void SerialPort::SetPortName(const QString& name) {
     if (reopen) OpenPort();
 }
 
-QString SerialPort::DevicePath() const { return PortMap::DeviceFor(m_name, m_ini); }
+QString SerialPort::DevicePath() const {
+    return PortMap::DeviceFor(m_name, m_ini);
+}
 
 void SerialPort::Check(bool ok, int code) {
     if (!ok) throw SerialPortError(code, m_backend ? m_backend->ErrorNumber() : EBADF);
@@ -42,8 +48,10 @@ void SerialPort::Check(bool ok, int code) {
 
 void SerialPort::SetPortOpen(bool open) {
     if (open == m_open) return;
-    if (open) OpenPort();
-    else ClosePort();
+    if (open)
+        OpenPort();
+    else
+        ClosePort();
 }
 
 void SerialPort::OpenPort() {
@@ -139,7 +147,9 @@ void SerialPort::SelectBaudRate(BaudRate rate) {
     if (m_open) Check(m_backend->SetRate(m_rate), SerialPortError::SetStateFailed);
 }
 
-QStringList SerialPort::ListPorts() const { return PortMap::ComNames(m_ini); }
+QStringList SerialPort::ListPorts() const {
+    return PortMap::ComNames(m_ini);
+}
 
 SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<bool()>& cancelled,
                                                 int timeoutMs, int pollMs) {

@@ -6,7 +6,9 @@
 
 SimBackend::SimBackend(SimBoard* board, QObject* parent) : PortBackend(parent), m_board(board) {}
 
-SimBackend::~SimBackend() { Close(); }
+SimBackend::~SimBackend() {
+    Close();
+}
 
 bool SimBackend::Lost() {
     if (m_lost) m_error = EIO;
@@ -33,7 +35,9 @@ void SimBackend::Close() {
     m_board->HostClosed();
 }
 
-bool SimBackend::SetLineFormat(int baud) { return SetRate(baud); }
+bool SimBackend::SetLineFormat(int baud) {
+    return SetRate(baud);
+}
 
 bool SimBackend::SetRate(int baud) {
     if (Lost()) return false;
@@ -42,7 +46,9 @@ bool SimBackend::SetRate(int baud) {
     return true;
 }
 
-qint64 SimBackend::BytesAvailable() { return Lost() ? -1 : m_input.size(); }
+qint64 SimBackend::BytesAvailable() {
+    return Lost() ? -1 : m_input.size();
+}
 
 qint64 SimBackend::Read(char* data, qint64 max) {
     if (Lost()) return -1;
@@ -56,7 +62,8 @@ qint64 SimBackend::Write(const char* data, qint64 count, int) {
     if (Lost()) return -1;
     // A line held in the break condition carries no characters.
     if (!m_break)
-        for (qint64 i = 0; i < count && m_open; ++i) m_board->Deliver(quint8(data[i]));
+        for (qint64 i = 0; i < count && m_open; ++i)
+            m_board->Deliver(quint8(data[i]));
     return count;
 }
 

@@ -46,7 +46,9 @@ void Vt1Board::BackToRunning() {
     if (!m_opt.announceWithoutBreak) m_announce.stop();
 }
 
-void Vt1Board::HostClosed() { BackToRunning(); }
+void Vt1Board::HostClosed() {
+    BackToRunning();
+}
 
 void Vt1Board::SetBreak(bool on) {
     SimBoard::SetBreak(on);
@@ -97,9 +99,12 @@ QByteArray Vt1Board::DebugPacket(const QByteArray& vars) {
     p.append(char(0xF0));
     p.append(char(0x01)); // the program's own bytes before the marker are skipped
     p.append(char(0x5A));
-    for (int i = 0; i < 18; ++i) p.append(char(i));
+    for (int i = 0; i < 18; ++i)
+        p.append(char(i));
     p.append(vars.left(14).leftJustified(14, '\0'));
     return p;
 }
 
-void Vt1Board::SendDebugPacket() { Say(DebugPacket(m_opt.debugVars)); }
+void Vt1Board::SendDebugPacket() {
+    Say(DebugPacket(m_opt.debugVars));
+}

@@ -20,7 +20,8 @@ QString dectobin(int value, int digits) {
 
 QString ByteText(int i, quint8 value) {
     // The two-digit names have no blank before "=".
-    const QString prefix = i < 10 ? QStringLiteral(" b%1 =").arg(i) : QStringLiteral(" b%1=").arg(i);
+    const QString prefix =
+        i < 10 ? QStringLiteral(" b%1 =").arg(i) : QStringLiteral(" b%1=").arg(i);
     return prefix + QString::asprintf("%3.3d $%2.2X %%", value, value) + dectobin(value, 8);
 }
 
@@ -68,9 +69,12 @@ End Run(SerialPort& port, View& view, const std::function<bool()>& cancelled,
     // here too, so a board that stops in mid-packet never holds the window.
     const auto next = [&]() -> quint8 {
         switch (port.WaitForBytes(1, cancelled, SerialPort::ReadTimeoutMs(1), pollMs)) {
-        case SerialPort::WaitResult::Ready: break;
-        case SerialPort::WaitResult::TimedOut: throw Dropped{};
-        default: throw Stop{End::AtWait};
+        case SerialPort::WaitResult::Ready:
+            break;
+        case SerialPort::WaitResult::TimedOut:
+            throw Dropped{};
+        default:
+            throw Stop{End::AtWait};
         }
         quint8 b = 0;
         port.ReadByte(b);
@@ -89,11 +93,13 @@ End Run(SerialPort& port, View& view, const std::function<bool()>& cancelled,
                 while (next() != kMarker) {
                 }
                 const bool word = view.WordView();
-                for (int i = 0; i < kSkipped; ++i) next();
+                for (int i = 0; i < kSkipped; ++i)
+                    next();
                 QByteArray vars;
                 for (int i = 0; i < kPanels; ++i) {
                     vars.append(char(next()));
-                    if (!word) view.SetPanel(i, ByteText(i, quint8(vars[i])));
+                    if (!word)
+                        view.SetPanel(i, ByteText(i, quint8(vars[i])));
                     else if (i % 2 == 1) {
                         const quint16 w = quint16(quint8(vars[i - 1]) | (quint8(vars[i]) << 8));
                         view.SetPanel(i - 1, WordText(i / 2, w));

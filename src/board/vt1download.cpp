@@ -31,7 +31,8 @@ namespace {
 QByteArray ReadImage(const QString& path, bool* shortFile) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw VortanError(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+        throw VortanError(QStringLiteral("Não foi possível abrir o arquivo %1.")
+                              .arg(QDir::toNativeSeparators(path)));
     const QByteArray bytes = f.read(kImageSize);
     *shortFile = bytes.size() < 128;
     return bytes;
@@ -144,7 +145,8 @@ Outcome Run(SerialHost& host, SerialPort& port, const QString& dirPrograma,
         // The echo is awaited up to the read time-out; a missing echo is an error at this
         // position, never a comparison with whatever was read before.
         quint8 echo = 0;
-        const SerialPort::WaitResult r = port.WaitForBytes(1, nullptr, SerialPort::ReadTimeoutMs(1));
+        const SerialPort::WaitResult r =
+            port.WaitForBytes(1, nullptr, SerialPort::ReadTimeoutMs(1));
         if (r == SerialPort::WaitResult::Closed) {
             out.cancelledInTransfer = true;
             break;

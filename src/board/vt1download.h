@@ -12,11 +12,11 @@ class SerialPort;
 namespace Vt1Download {
 
 enum class Result {
-    NotBuilt,    // the build failed; its errors are shown
-    NoImage,     // code.obj shorter than 128 bytes: nothing happens
-    Cancelled,   // Escape while searching for the board
-    Done,        // all 256 bytes echoed, or Escape during the transfer
-    EchoError,   // an echo differed from its byte, or never came
+    NotBuilt,  // the build failed; its errors are shown
+    NoImage,   // code.obj shorter than 128 bytes: nothing happens
+    Cancelled, // Escape while searching for the board
+    Done,      // all 256 bytes echoed, or Escape during the transfer
+    EchoError, // an echo differed from its byte, or never came
 };
 
 struct Outcome {
@@ -38,7 +38,9 @@ QString VersionText(quint8 version);
 // The hex digits read as a decimal number up to the first non-digit (0x2A gives 2, 0xB1 0).
 int VersionNumber(quint8 version);
 // Firmware above 2.1 takes the image at 9600 baud.
-inline bool UsesFastRate(quint8 version) { return VersionNumber(version) > 21; }
+inline bool UsesFastRate(quint8 version) {
+    return VersionNumber(version) > 21;
+}
 
 // The whole command. ensureBuilt runs the VT1 build when the source is not built and says
 // whether an image is there now. Throws VortanError for a missing or short code.obj and

@@ -30,6 +30,10 @@ const char kUsageText[] =
     "      libera o reset da placa AVR, envia o que chega pela entrada padrão e mostra\n"
     "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset\n"
     "\n"
+    "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
+    "            [--format runs|ansi|html] ARQUIVO\n"
+    "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
+    "\n"
     "  --dir DIR   diretório do programa (ferramentas e arquivos temporários);\n"
     "              padrão: o diretório do executável\n"
     "  --debug     mantém os arquivos temporários, como o argumento \"debug\" do IDE\n"
@@ -108,6 +112,7 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     else if (o.command == QLatin1String("debug")) code = Debug(o, out, err);
     else if (o.command == QLatin1String("program")) code = Program(o, out, err);
     else if (o.command == QLatin1String("terminal")) code = Terminal(o, out, err);
+    else if (o.command == QLatin1String("highlight")) code = HighlightCommand(o, out, err);
     else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;

@@ -14,7 +14,7 @@ public:
     Button Message(const QString& title, const QString& text, Icon icon, int buttons) override;
     QString OpenFileName(const FileSpec&) override { return {}; }
     QString SaveFileName(const FileSpec&) override { return {}; }
-    bool PrintDialog() override { return false; }
+    bool PrintDialog(const QStringList&) override { return false; }
     void PrinterSetupDialog() override {}
 
 private:

@@ -15,13 +15,15 @@ namespace {
 class PrintView : public Vt1Debug::View {
 public:
     PrintView(QTextStream& out, bool word) : m_out(out), m_word(word) {
-        for (int i = 0; i < Vt1Debug::kPanels; ++i) m_panels << Vt1Debug::ByteText(i, 0);
+        for (int i = 0; i < Vt1Debug::kPanels; ++i)
+            m_panels << Vt1Debug::ByteText(i, 0);
     }
     void SetPanel(int i, const QString& text) override { m_panels[i] = text; }
     void SetCaption(const QString& text) override { m_caption = text; }
     bool WordView() const override { return m_word; }
     void PacketDone(int) override {
-        for (const QString& p : m_panels) m_out << p << '\n';
+        for (const QString& p : m_panels)
+            m_out << p << '\n';
         m_out << m_caption << Qt::endl;
     }
 
@@ -36,7 +38,8 @@ private:
 
 int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    if (portName.isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
     bool ok = true;
     const int count = o.Value(QStringLiteral("count"), QStringLiteral("0")).toInt(&ok);
     if (!ok || count < 0) return Usage(err, QStringLiteral("--count espera um número de pacotes"));
@@ -48,7 +51,8 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     PrintView view(out, o.Flag(QStringLiteral("word")));
     try {
         PortClaim claim(port, QStringLiteral("Debug"));
-        Vt1Debug::Run(port, view, [] { return CancelRequested(); }, nullptr, 100, count);
+        Vt1Debug::Run(
+            port, view, [] { return CancelRequested(); }, nullptr, 100, count);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kFileOrPort;

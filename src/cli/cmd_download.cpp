@@ -22,9 +22,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     const QString boardName = o.Value(QStringLiteral("board"));
     const Board board = TargetModel::BoardFromTipo(boardName);
     if (!IsVt1(board))
-        return Usage(err, QStringLiteral("o download é para as placas VT1 (--board LT ou 1): %1").arg(boardName));
+        return Usage(
+            err,
+            QStringLiteral("o download é para as placas VT1 (--board LT ou 1): %1").arg(boardName));
     const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    if (portName.isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
 
     const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(dir).isDir()) {
@@ -49,8 +52,10 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     // Built first, as the IDE's Download does when the source is not built.
     const auto ensureBuilt = [&] {
         Vt1Build::Run(build, runner, dir);
-        if (!build.Compilado()) out << build.FailureReport();
-        else err << build.Panel1().trimmed() << Qt::endl;
+        if (!build.Compilado())
+            out << build.FailureReport();
+        else
+            err << build.Panel1().trimmed() << Qt::endl;
         return build.Compilado();
     };
     Vt1Download::Outcome result;
@@ -62,7 +67,8 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         return kFileOrPort;
     }
     switch (result.result) {
-    case Vt1Download::Result::NotBuilt: return kBuildFailed;
+    case Vt1Download::Result::NotBuilt:
+        return kBuildFailed;
     case Vt1Download::Result::NoImage:
         err << QStringLiteral("code.obj tem menos de 128 bytes: nada foi enviado.") << Qt::endl;
         return kFileOrPort;
@@ -72,7 +78,8 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     case Vt1Download::Result::EchoError:
         out << host.Status().trimmed() << Qt::endl;
         return kFileOrPort;
-    case Vt1Download::Result::Done: break;
+    case Vt1Download::Result::Done:
+        break;
     }
     out << host.Status().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every modal question, notice and file or printer dialog goes through this interface: the
 // main window shows real dialogs, the command-line front end prints the text and takes the
@@ -29,8 +30,10 @@ public:
     // Empty when the user cancels.
     virtual QString OpenFileName(const FileSpec& spec) = 0;
     virtual QString SaveFileName(const FileSpec& spec) = 0;
-    // True when the user confirms the print dialog.
-    virtual bool PrintDialog() = 0;
+    // Shows the print dialog and, when the user confirms it, prints the lines (the source
+    // text) on the chosen printer; true when they were printed.
+    virtual bool PrintDialog(const QStringList& lines) = 0;
+    // The printer set-up; Imprimir then prints with what was chosen here.
     virtual void PrinterSetupDialog() = 0;
 
     // The general failure handler's box: the failure's text with an error icon.

@@ -44,11 +44,13 @@ int main(int argc, char* argv[]) {
     prctl(PR_SET_TIMERSLACK, 1);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h"))
         return Fail(QStringLiteral("indique a placa"));
     const QString kind = args.takeFirst();
     if (kind == QLatin1String("avr")) return RunAvrSim(args);
-    if (kind != QLatin1String("vt1")) return Fail(QStringLiteral("placa desconhecida: %1").arg(kind));
+    if (kind != QLatin1String("vt1"))
+        return Fail(QStringLiteral("placa desconhecida: %1").arg(kind));
 
     Vt1BoardOptions o;
     o.announceWithoutBreak = true;
@@ -58,8 +60,10 @@ int main(int argc, char* argv[]) {
         const QString a = args[i];
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
         bool ok = true;
-        if (a == QLatin1String("--version")) o.version = quint8(value().toUInt(&ok, 16));
-        else if (a == QLatin1String("--save")) saveTo = value();
+        if (a == QLatin1String("--version"))
+            o.version = quint8(value().toUInt(&ok, 16));
+        else if (a == QLatin1String("--save"))
+            saveTo = value();
         else if (a == QLatin1String("--debug")) {
             const QStringList parts = value().split(QLatin1Char(','));
             o.debugVars.clear();
@@ -69,12 +73,18 @@ int main(int argc, char* argv[]) {
                 o.debugVars.append(char(v));
             }
             ok = ok && o.debugVars.size() == 14;
-        } else if (a == QLatin1String("--debug-interval")) o.debugIntervalMs = value().toInt(&ok);
-        else if (a == QLatin1String("--corrupt-echo")) o.corruptEchoAt = value().toInt(&ok);
-        else if (a == QLatin1String("--announce-ms")) o.announceMs = value().toInt(&ok);
-        else if (a == QLatin1String("--silent")) o.silent = true;
-        else if (a == QLatin1String("--wire-time")) wireTime = true;
-        else return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
+        } else if (a == QLatin1String("--debug-interval"))
+            o.debugIntervalMs = value().toInt(&ok);
+        else if (a == QLatin1String("--corrupt-echo"))
+            o.corruptEchoAt = value().toInt(&ok);
+        else if (a == QLatin1String("--announce-ms"))
+            o.announceMs = value().toInt(&ok);
+        else if (a == QLatin1String("--silent"))
+            o.silent = true;
+        else if (a == QLatin1String("--wire-time"))
+            wireTime = true;
+        else
+            return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
         if (!ok) return Fail(QStringLiteral("valor inválido para %1").arg(a));
     }
 
@@ -94,7 +104,8 @@ int main(int argc, char* argv[]) {
                 f.commit();
             }
         }
-        std::fprintf(stderr, "imagem recebida (%d bytes) a %d bps\n", int(image.size()), board.TransferRate());
+        std::fprintf(stderr, "imagem recebida (%d bytes) a %d bps\n", int(image.size()),
+                     board.TransferRate());
     });
     std::printf("%s\n", qPrintable(link.DevicePath()));
     std::fflush(stdout);

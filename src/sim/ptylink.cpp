@@ -1,5 +1,5 @@
-#include "board/simboard.h"
 #include "sim/ptylink.h"
+#include "board/simboard.h"
 
 #include <cerrno>
 #include <ctime>
@@ -72,20 +72,31 @@ int PtyLink::CurrentRate() const {
     // On a pty the master reads the settings the host made on the slave.
     if (tcgetattr(m_master, &t) != 0) return 4800;
     switch (cfgetospeed(&t)) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 4800;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 4800;
     }
 }
 
 // One byte on an 8N1 line: start bit, 8 data bits, stop bit.
-qint64 PtyLink::ByteNs() const { return 10 * qint64(1000000000) / CurrentRate(); }
+qint64 PtyLink::ByteNs() const {
+    return 10 * qint64(1000000000) / CurrentRate();
+}
 
 void PtyLink::OnReadable() {
     char buf[256];
@@ -112,7 +123,8 @@ void PtyLink::ToHost(const QByteArray& bytes) {
     if (!m_wireTime) {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            const ssize_t n =
+                ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
             if (n <= 0) return; // nobody is reading and the pty is full: the bytes are lost
             done += n;
         }

@@ -40,7 +40,7 @@ private:
     int m_slave = -1; // held open so the pty lives between the host's sessions
     QString m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    qint64 m_rxFree = 0; // when the line from the host is next free (ns, monotonic)
-    qint64 m_txFree = 0; // the same for the line to the host
+    qint64 m_rxFree = 0;   // when the line from the host is next free (ns, monotonic)
+    qint64 m_txFree = 0;   // the same for the line to the host
     qint64 m_boardNow = 0; // while the board handles a byte: when that byte arrived
 };

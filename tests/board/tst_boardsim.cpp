@@ -15,9 +15,11 @@ class TestBoardSim : public QObject {
     QString StartSim(const QStringList& options) {
         auto* sim = new QProcess(this);
         m_sims << sim;
-        sim->start(QStringLiteral(VORTAN_BIN_DIR "/src/sim/vortan-board-sim"), QStringList{QStringLiteral("vt1")} + options);
+        sim->start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-board-sim"),
+                   QStringList{QStringLiteral("vt1")} + options);
         if (!sim->waitForStarted(5000)) return {};
-        for (int i = 0; i < 50 && !sim->canReadLine(); ++i) sim->waitForReadyRead(100);
+        for (int i = 0; i < 50 && !sim->canReadLine(); ++i)
+            sim->waitForReadyRead(100);
         return QString::fromLocal8Bit(sim->readLine()).trimmed();
     }
 
@@ -27,12 +29,14 @@ class TestBoardSim : public QObject {
     };
     Result Cli(const QStringList& args, int interruptAfterMs = -1) {
         QProcess cli;
-        cli.start(QStringLiteral(VORTAN_BIN_DIR "/src/cli/vortan-cli"),
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                   QStringList{QStringLiteral("--dir"), m_dir.path()} + args);
-        cli.waitForStarted(5000);
-        if (interruptAfterMs >= 0) {
+        if (!cli.waitForStarted(5000)) return {};
+        if (interruptAfterMs >= 0 && cli.processId() > 0) {
             QTest::qWait(interruptAfterMs);
-            ::kill(pid_t(cli.processId()), SIGINT);
+            // Only a running process: a pid of 0 would signal the whole process group.
+            if (cli.state() == QProcess::Running && cli.processId() > 0)
+                ::kill(pid_t(cli.processId()), SIGINT);
         }
         cli.waitForFinished(20000);
         return {cli.exitCode(), QString::fromLatin1(cli.readAllStandardOutput()),
@@ -47,8 +51,10 @@ class TestBoardSim : public QObject {
 
 private slots:
     void initTestCase() {
-        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"), m_dir.filePath(QStringLiteral("vt1.exe")));
-        QFile(m_dir.filePath(QStringLiteral("vt1.exe"))).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"),
+                    m_dir.filePath(QStringLiteral("vt1.exe")));
+        QFile(m_dir.filePath(QStringLiteral("vt1.exe")))
+            .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         QFile src(Source());
         QVERIFY(src.open(QIODevice::WriteOnly));
         src.write("'obj 1C\r\nlet b0 = 1\r\n");
@@ -73,10 +79,11 @@ private slots:
         QFETCH(QString, status);
         const QString saved = m_dir.filePath(QStringLiteral("saved.bin"));
         QFile::remove(saved);
-        const QString dev = StartSim({QStringLiteral("--version"), version, QStringLiteral("--save"), saved});
+        const QString dev =
+            StartSim({QStringLiteral("--version"), version, QStringLiteral("--save"), saved});
         QVERIFY(dev.startsWith(QLatin1String("/dev/")));
-        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"), QStringLiteral("1"),
-                              QStringLiteral("--port"), dev, Source()});
+        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"),
+                              QStringLiteral("1"), QStringLiteral("--port"), dev, Source()});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.trimmed(), status);
         QVERIFY(r.err.contains(QStringLiteral("Procurando VT, ESC cancela")));
@@ -89,16 +96,16 @@ private slots:
 
     void echoError() {
         const QString dev = StartSim({QStringLiteral("--corrupt-echo"), QStringLiteral("255")});
-        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"), QStringLiteral("LT"),
-                              QStringLiteral("--port"), dev, Source()});
+        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"),
+                              QStringLiteral("LT"), QStringLiteral("--port"), dev, Source()});
         QCOMPARE(r.code, 3);
         QVERIFY2(r.err.contains(QString::fromUtf8("Erro na posição 255")), qPrintable(r.err));
     }
 
     void interruptedSearch() {
         const QString dev = StartSim({QStringLiteral("--silent")});
-        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"), QStringLiteral("1"),
-                              QStringLiteral("--port"), dev, Source()},
+        const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"),
+                              QStringLiteral("1"), QStringLiteral("--port"), dev, Source()},
                              500);
         QCOMPARE(r.code, 4);
     }
@@ -108,18 +115,22 @@ private slots:
         const QString dev = StartSim({QStringLiteral("--silent")});
         QTimer::singleShot(500, [this] { m_sims.first()->kill(); });
         QProcess cli;
-        cli.start(QStringLiteral(VORTAN_BIN_DIR "/src/cli/vortan-cli"),
-                  {QStringLiteral("--dir"), m_dir.path(), QStringLiteral("download"), QStringLiteral("--board"),
-                   QStringLiteral("1"), QStringLiteral("--port"), dev, Source()});
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                  {QStringLiteral("--dir"), m_dir.path(), QStringLiteral("download"),
+                   QStringLiteral("--board"), QStringLiteral("1"), QStringLiteral("--port"), dev,
+                   Source()});
         QTRY_COMPARE_WITH_TIMEOUT(cli.state(), QProcess::NotRunning, 10000);
         QCOMPARE(cli.exitCode(), 3);
-        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("(win error code: ")));
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError())
+                    .contains(QStringLiteral("(win error code: ")));
     }
 
     void debugPackets() {
-        const QString dev = StartSim({QStringLiteral("--debug"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14"),
-                                      QStringLiteral("--debug-interval"), QStringLiteral("50")});
-        Result r = Cli({QStringLiteral("debug"), QStringLiteral("--port"), dev, QStringLiteral("--count"), QStringLiteral("2")});
+        const QString dev =
+            StartSim({QStringLiteral("--debug"), QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14"),
+                      QStringLiteral("--debug-interval"), QStringLiteral("50")});
+        Result r = Cli({QStringLiteral("debug"), QStringLiteral("--port"), dev,
+                        QStringLiteral("--count"), QStringLiteral("2")});
         QCOMPARE(r.code, 0);
         QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 30);

@@ -22,8 +22,10 @@ class TestMainWindowSerial : public QObject {
 
     std::unique_ptr<MainWindow> Window(ScriptedDialogs& dialogs, Vt1Board& board) {
         QFile::remove(m_dir.filePath(QStringLiteral("vt1.exe")));
-        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"), m_dir.filePath(QStringLiteral("vt1.exe")));
-        QFile(m_dir.filePath(QStringLiteral("vt1.exe"))).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"),
+                    m_dir.filePath(QStringLiteral("vt1.exe")));
+        QFile(m_dir.filePath(QStringLiteral("vt1.exe")))
+            .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         auto w = std::make_unique<MainWindow>(m_dir.path(), false, &dialogs);
         w->mnuVT1Click();
         w->ComPort1->SetBackendFactory([this, &board] {
@@ -104,7 +106,9 @@ private slots:
             return b;
         });
         w->cmdDownloadClick();
-        QCOMPARE(dialogs.Texts(), QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY)});
+        QCOMPARE(
+            dialogs.Texts(),
+            QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY)});
         QVERIFY(!w->ComPort1->IsOpen());
         QVERIFY(!w->ComPort1->Busy());
     }

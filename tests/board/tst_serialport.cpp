@@ -55,13 +55,20 @@ private slots:
     void normalise_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower case") << "com2" << "COM2";
-        QTest::newRow("zero") << "COM0" << "COM1";
-        QTest::newRow("other device") << "LPT1" << "COM1";
-        QTest::newRow("above 16") << "COM17" << "COM1";
-        QTest::newRow("16") << "COM16" << "COM16";
-        QTest::newRow("bare number") << "7" << "COM7";
-        QTest::newRow("not a number") << "COMx" << "COM1";
+        QTest::newRow("lower case") << "com2"
+                                    << "COM2";
+        QTest::newRow("zero") << "COM0"
+                              << "COM1";
+        QTest::newRow("other device") << "LPT1"
+                                      << "COM1";
+        QTest::newRow("above 16") << "COM17"
+                                  << "COM1";
+        QTest::newRow("16") << "COM16"
+                            << "COM16";
+        QTest::newRow("bare number") << "7"
+                                     << "COM7";
+        QTest::newRow("not a number") << "COMx"
+                                      << "COM1";
     }
     void normalise() {
         QFETCH(QString, name);
@@ -81,7 +88,8 @@ private slots:
     void mappedBySettings() {
         QTemporaryDir dir;
         IniFile ini(dir.filePath(QStringLiteral("VT.INI")));
-        ini.WriteString(QStringLiteral("Portas"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyXYZ"));
+        ini.WriteString(QStringLiteral("Portas"), QStringLiteral("COM2"),
+                        QStringLiteral("/dev/ttyXYZ"));
         SerialPort port;
         port.SetPortMap(&ini);
         port.SetPortName(QStringLiteral("COM2"));
@@ -96,7 +104,8 @@ private slots:
         QTest::newRow("open") << 1 << 13 << "Unable to open com port (win error code: 13)";
         QTest::newRow("no number") << 4 << -1 << "Invalid Async parameter";
         QTest::newRow("enum") << 15 << 2 << "EnumPorts function failed (win error code: 2)";
-        QTest::newRow("escape") << 12 << 5 << "EscapeCommFunction function failed (win error code: 5)";
+        QTest::newRow("escape") << 12 << 5
+                                << "EscapeCommFunction function failed (win error code: 5)";
     }
     void errorTexts() {
         QFETCH(int, code);
@@ -118,7 +127,8 @@ private slots:
             QFAIL("open should fail");
         } catch (const SerialPortError& e) {
             QCOMPARE(e.Code(), 1);
-            QCOMPARE(e.Text(), QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
+            QCOMPARE(e.Text(),
+                     QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
         }
         QVERIFY(!port.IsOpen());
     }
@@ -149,7 +159,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(port.ReadBytes(buf, 1), 0);
-        QVERIFY2(t.elapsed() >= 1050 && t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= 1050 && t.elapsed() < 2000,
+                 qPrintable(QString::number(t.elapsed())));
         QCOMPARE(buf[0], 'x');
     }
 
@@ -207,7 +218,9 @@ private slots:
             port.WaitForBytes(1, nullptr);
             QFAIL("a lost device must end the wait");
         } catch (const SerialPortError& e) {
-            QCOMPARE(e.Text(), QStringLiteral("ClearCommError function failed (win error code: %1)").arg(EIO));
+            QCOMPARE(
+                e.Text(),
+                QStringLiteral("ClearCommError function failed (win error code: %1)").arg(EIO));
         }
         port.CloseQuietly();
         QVERIFY(!port.IsOpen());
@@ -271,7 +284,8 @@ private slots:
             QFAIL("the device is held");
         } catch (const SerialPortError& e) {
             QCOMPARE(e.Code(), 1);
-            QVERIFY(e.Text().startsWith(QStringLiteral("Unable to open com port (win error code: ")));
+            QVERIFY(
+                e.Text().startsWith(QStringLiteral("Unable to open com port (win error code: ")));
         }
         port.SetPortOpen(false);
         ::close(master);

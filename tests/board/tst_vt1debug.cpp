@@ -30,7 +30,8 @@ QByteArray Packet(const QByteArray& vars, const QByteArray& before = QByteArray(
 
 QByteArray OneToFourteen() {
     QByteArray v;
-    for (int i = 1; i <= 14; ++i) v.append(char(i));
+    for (int i = 1; i <= 14; ++i)
+        v.append(char(i));
     return v;
 }
 
@@ -90,7 +91,8 @@ private slots:
         QTest::newRow("w0 bits") << Vt1Debug::WordBinText(0, 4660) << " w0 =%0001001000110100";
         QTest::newRow("w6 = 65535") << Vt1Debug::WordText(6, 65535) << " w6 = 65535 $FFFF ";
         QTest::newRow("dectobin 0") << Vt1Debug::dectobin(0, 8) << "00000000";
-        QTest::newRow("initial b10") << Vt1Debug::Panels(QByteArray(), false)[10] << " b10=000 $00 %00000000";
+        QTest::newRow("initial b10")
+            << Vt1Debug::Panels(QByteArray(), false)[10] << " b10=000 $00 %00000000";
     }
     void texts() {
         QFETCH(QString, actual);
@@ -109,14 +111,16 @@ private slots:
         QTest::newRow("byte view b0") << example << false << 1 << 0 << " b0 =001 $01 %00000001";
         QTest::newRow("byte view b13") << example << false << 1 << 13 << " b13=014 $0E %00001110";
         QTest::newRow("word view w0") << example << true << 1 << 0 << " w0 = 00513 $0201 ";
-        QTest::newRow("word view w6 bits") << example << true << 1 << 13 << " w6 =%0000111000001101";
+        QTest::newRow("word view w6 bits")
+            << example << true << 1 << 13 << " w6 =%0000111000001101";
         // The second 0xF0 is one of the bytes before the marker.
-        QTest::newRow("F0 F0 5A") << Packet(OneToFourteen(), QByteArray("\xF0", 1)) << false << 1 << 1
-                                  << " b1 =002 $02 %00000010";
+        QTest::newRow("F0 F0 5A") << Packet(OneToFourteen(), QByteArray("\xF0", 1)) << false << 1
+                                  << 1 << " b1 =002 $02 %00000010";
         QByteArray high = OneToFourteen();
         high[13] = char(0xF0);
-        QTest::newRow("packets after a high b13") << Packet(high) + Packet(OneToFourteen()) + Packet(high)
-                                                  << true << 3 << 13 << " w6 =%1111000000001101";
+        QTest::newRow("packets after a high b13")
+            << Packet(high) + Packet(OneToFourteen()) + Packet(high) << true << 3 << 13
+            << " w6 =%1111000000001101";
     }
     void loop() {
         QFETCH(QByteArray, bytes);
@@ -153,7 +157,8 @@ private slots:
         QTimer::singleShot(200, [&] { cancel = true; });
         QElapsedTimer t;
         t.start();
-        QCOMPARE(Vt1Debug::Run(port, view, [&] { return cancel; }, [&] { cancel = false; }),
+        QCOMPARE(Vt1Debug::Run(
+                     port, view, [&] { return cancel; }, [&] { cancel = false; }),
                  Vt1Debug::End::AtWait);
         QVERIFY(t.elapsed() < 1000);
         QVERIFY(!port.IsOpen());
@@ -165,8 +170,10 @@ private slots:
         RecordView view;
         bool cancel = false;
         view.OnPacket = [&](int) { cancel = true; };
-        QTimer::singleShot(10, [&] { m_board.Say(Packet(OneToFourteen()) + Packet(OneToFourteen())); });
-        QCOMPARE(Vt1Debug::Run(port, view, [&] { return cancel; }, [&] { cancel = false; }),
+        QTimer::singleShot(10,
+                           [&] { m_board.Say(Packet(OneToFourteen()) + Packet(OneToFourteen())); });
+        QCOMPARE(Vt1Debug::Run(
+                     port, view, [&] { return cancel; }, [&] { cancel = false; }),
                  Vt1Debug::End::AfterPacket);
         QCOMPARE(view.Packets.size(), 1);
     }
@@ -178,26 +185,32 @@ private slots:
         Attach(port);
         ScriptedDialogs dialogs;
         bool cancel = true; // a stale flag is cleared when the loop starts
-        frmDebug w(&port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
+        frmDebug w(
+            &port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
         QCOMPARE(w.txtB[13]->text(), QStringLiteral(" b13=000 $00 %00000000"));
         QVERIFY(w.opByte->isChecked());
         const int opensBefore = m_board.Opens;
         Steps steps;
         QString owner, byteText, wordText;
-        steps.Add([&] { return w.LoopRunning(); }, [&] {
-            owner = port.Owner();
-            m_board.Say(Packet(OneToFourteen()));
-        });
-        steps.Add([&] { return w.windowTitle() == QLatin1String("Debug (1)"); }, [&] {
-            byteText = w.txtB[0]->text();
-            w.FormActivate(); // a new activation while the loop runs starts no second loop
-            w.opWord->setChecked(true);
-            m_board.Say(Packet(OneToFourteen()));
-        });
-        steps.Add([&] { return w.windowTitle() == QLatin1String("Debug (2)"); }, [&] {
-            wordText = w.txtB[0]->text();
-            QTest::keyClick(&w, Qt::Key_Escape); // nothing comes now: Timer1 closes the window
-        });
+        steps.Add([&] { return w.LoopRunning(); },
+                  [&] {
+                      owner = port.Owner();
+                      m_board.Say(Packet(OneToFourteen()));
+                  });
+        steps.Add(
+            [&] { return w.windowTitle() == QLatin1String("Debug (1)"); },
+            [&] {
+                byteText = w.txtB[0]->text();
+                w.FormActivate(); // a new activation while the loop runs starts no second loop
+                w.opWord->setChecked(true);
+                m_board.Say(Packet(OneToFourteen()));
+            });
+        steps.Add([&] { return w.windowTitle() == QLatin1String("Debug (2)"); },
+                  [&] {
+                      wordText = w.txtB[0]->text();
+                      QTest::keyClick(
+                          &w, Qt::Key_Escape); // nothing comes now: Timer1 closes the window
+                  });
         w.show();
         QTRY_VERIFY(steps.Done() && !w.isVisible());
         QCOMPARE(owner, QStringLiteral("Debug"));
@@ -220,17 +233,24 @@ private slots:
         Attach(port);
         ScriptedDialogs dialogs;
         bool cancel = false;
-        frmDebug w(&port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
+        frmDebug w(
+            &port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
         for (int showing = 0; showing < 2; ++showing) {
             Steps steps;
-            steps.Add([&] { return w.LoopRunning(); }, [&] {
-                m_board.Say(Packet(OneToFourteen()).left(12)); // the board stops inside a packet
-            });
-            steps.Add([] { return true; }, [&] {
-                if (how == QLatin1String("fechar")) w.cmdFechar->click();
-                else if (how == QLatin1String("close")) w.close();
-                else QTest::keyClick(&w, Qt::Key_Escape);
-            });
+            steps.Add([&] { return w.LoopRunning(); },
+                      [&] {
+                          m_board.Say(
+                              Packet(OneToFourteen()).left(12)); // the board stops inside a packet
+                      });
+            steps.Add([] { return true; },
+                      [&] {
+                          if (how == QLatin1String("fechar"))
+                              w.cmdFechar->click();
+                          else if (how == QLatin1String("close"))
+                              w.close();
+                          else
+                              QTest::keyClick(&w, Qt::Key_Escape);
+                      });
             w.show();
             QTRY_VERIFY_WITH_TIMEOUT(steps.Done() && !w.isVisible() && !w.LoopRunning(), 3000);
             QVERIFY(!port.IsOpen());
@@ -246,10 +266,12 @@ private slots:
         });
         ScriptedDialogs dialogs;
         bool cancel = false;
-        frmDebug w(&port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
+        frmDebug w(
+            &port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
         w.show();
         QTRY_COMPARE(dialogs.Messages.size(), 1);
-        QCOMPARE(dialogs.Messages[0].Text, QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
+        QCOMPARE(dialogs.Messages[0].Text,
+                 QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 1000);
         QVERIFY(!port.Busy());
     }

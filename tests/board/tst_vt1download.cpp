@@ -46,7 +46,8 @@ public:
 
 QByteArray TestImage() {
     QByteArray image;
-    for (int i = 0; i < 256; ++i) image.append(char((i * 7 + 3) & 0xFF));
+    for (int i = 0; i < 256; ++i)
+        image.append(char((i * 7 + 3) & 0xFF));
     return image;
 }
 
@@ -126,9 +127,11 @@ private slots:
         QCOMPARE(port.Rate(), br4800);
         QVERIFY(!port.IsOpen());
         QCOMPARE(host.Statuses.first(), QStringLiteral("Procurando VT, ESC cancela"));
-        QCOMPARE(host.Status(), QStringLiteral(" Firmware versão ") + Vt1Download::VersionText(quint8(version)));
+        QCOMPARE(host.Status(),
+                 QStringLiteral(" Firmware versão ") + Vt1Download::VersionText(quint8(version)));
         QList<int> expected;
-        for (int p = 5; p <= 255; p += 10) expected << p;
+        for (int p = 5; p <= 255; p += 10)
+            expected << p;
         expected << 0;
         QCOMPARE(host.Positions, expected);
         QVERIFY(!host.ShowPercent);
@@ -145,7 +148,8 @@ private slots:
         QTest::newRow("repeated F0") << QByteArray("\xF0\xF0\xF0\xA6\x21") << QByteArray();
         // 0xF0 then 0x55: the search starts again with the break already ended.
         QTest::newRow("F0 then 55") << QByteArray("\xF0\x55") << QByteArray("\x77\xF0\xF0\xA6\x21");
-        QTest::newRow("noise before F0") << QByteArray("\x11\x22\xF0\xF0") << QByteArray("\xA6\x21");
+        QTest::newRow("noise before F0")
+            << QByteArray("\x11\x22\xF0\xF0") << QByteArray("\xA6\x21");
     }
     void handshakeVariants() {
         QFETCH(QByteArray, onBreak);

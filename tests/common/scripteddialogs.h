@@ -24,6 +24,7 @@ public:
     QList<FileSpec> OpenSpecs;
     QList<FileSpec> SaveSpecs;
     int PrintCount = 0;
+    QStringList PrintedLines; // what the last confirmed print dialog printed
     int PrinterSetupCount = 0;
 
     Button Message(const QString& title, const QString& text, Icon, int buttons) override {
@@ -40,8 +41,9 @@ public:
         SaveSpecs.append(spec);
         return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
     }
-    bool PrintDialog() override {
+    bool PrintDialog(const QStringList& lines) override {
         ++PrintCount;
+        if (PrintAnswer) PrintedLines = lines;
         return PrintAnswer;
     }
     void PrinterSetupDialog() override { ++PrinterSetupCount; }

@@ -92,7 +92,8 @@ private slots:
         bar.SetMaxValue(100);
         bar.SetPosition(50);
         const QImage img = Shot(bar);
-        QCOMPARE(img.pixelColor(8, 90), GradProgress::GradientColor(bar.StartColor(), bar.EndColor(), 10, 50));
+        QCOMPARE(img.pixelColor(8, 90),
+                 GradProgress::GradientColor(bar.StartColor(), bar.EndColor(), 10, 50));
         QCOMPARE(img.pixelColor(8, 20), QColor(200, 200, 200));
     }
 

@@ -65,11 +65,17 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     connect(Timer1, &QTimer::timeout, this, &frmDebug::Timer1Timer);
 }
 
-void frmDebug::SetPanel(int i, const QString& text) { txtB[i]->setText(text); }
+void frmDebug::SetPanel(int i, const QString& text) {
+    txtB[i]->setText(text);
+}
 
-void frmDebug::SetCaption(const QString& text) { setWindowTitle(text); }
+void frmDebug::SetCaption(const QString& text) {
+    setWindowTitle(text);
+}
 
-bool frmDebug::WordView() const { return opWord->isChecked(); }
+bool frmDebug::WordView() const {
+    return opWord->isChecked();
+}
 
 void frmDebug::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
@@ -86,8 +92,10 @@ void frmDebug::showEvent(QShowEvent* event) {
 
 void frmDebug::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_running) m_setCancelado(true);
-    else m_ranThisShowing = false;
+    if (m_running)
+        m_setCancelado(true);
+    else
+        m_ranThisShowing = false;
 }
 
 void frmDebug::FormActivate() {
@@ -118,8 +126,10 @@ void frmDebug::FormActivate() {
 }
 
 void frmDebug::cmdFecharClick() {
-    if (m_running) m_setCancelado(true);
-    else close();
+    if (m_running)
+        m_setCancelado(true);
+    else
+        close();
 }
 
 void frmDebug::Timer1Timer() {

@@ -1,5 +1,6 @@
 #include "build/ui/frmerro.h"
 
+#include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 
 #include <QShowEvent>
@@ -17,6 +18,8 @@ frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->SetFixedFont(13);
+    m_memo->SetWantTabs(true);
+    m_memo->SetColorRules(RuleSets::OutputRules());
 }
 
 void frmErro::BringUp() {

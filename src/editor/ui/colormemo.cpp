@@ -1,64 +1,183 @@
 #include "editor/ui/colormemo.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// A bare LF inside a line is an ordinary character of that line; the document would take it
+// for a line break, so it is held as the LF symbol and turned back into an LF when read.
+constexpr char16_t kLfStandIn = 0x240A;
+
+QString ToDocument(const QString& line) {
+    QString s = line;
+    s.replace(QLatin1Char('\n'), QChar(kLfStandIn));
+    return s;
+}
+
+QString FromDocument(const QString& text) {
+    QString s = text;
+    s.replace(QChar(kLfStandIn), QLatin1Char('\n'));
+    return s;
+}
+
+// The line's characters as single bytes; a character the byte set lacks reads as '?', as it
+// would be written to the file.
+void AppendLatin1(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        *p++ = u == kLfStandIn ? '\n' : u <= 0xFF ? char(u) : '?';
+    }
+}
+
+bool IsCollapseKey(int key) {
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr Qt::KeyboardModifiers kHeldKeys =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+} // namespace
 
 ColorMemo::ColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     SetFixedFont(13);
+    connect(this, &QPlainTextEdit::textChanged, this, &ColorMemo::Change);
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Invalidate(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (m_redrawAlways) Invalidate();
+    });
+    // The editor scrolls vertically by moving its top line (keys, wheel, scroll bar, caret
+    // moves); it reports each such scroll here, not always through scrollContentsBy.
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy == 0) return;
+        emit VScroll();
+        Invalidate();
+    });
+}
+
+QColor ColorMemo::ToQColor(VColor c, const QPalette& palette) {
+    if (c & 0x80000000u) {
+        switch (c & 0xFF) {
+        case 5:
+            return palette.color(QPalette::Base); // window background
+        case 8:
+            return palette.color(QPalette::Text); // window text
+        case 15:
+            return palette.color(QPalette::Button); // button face
+        default:
+            return palette.color(QPalette::Text);
+        }
+    }
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
 void ColorMemo::SetFixedFont(int pixelHeight) {
     QFont f(QStringLiteral("Courier New"));
+    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     f.setStyleHint(QFont::TypeWriter);
     f.setPixelSize(pixelHeight);
     setFont(f);
+    Invalidate();
 }
+
+// --- lines
 
 QStringList ColorMemo::Lines() const {
     QStringList lines;
     if (document()->isEmpty()) return lines;
-    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) lines << b.text();
+    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next())
+        lines << FromDocument(b.text());
     return lines;
 }
 
-void ColorMemo::SetLines(const QStringList& lines) { setPlainText(lines.join(QLatin1Char('\n'))); }
+void ColorMemo::SetLines(const QStringList& lines) {
+    QStringList held;
+    held.reserve(lines.size());
+    for (const QString& l : lines)
+        held << ToDocument(l);
+    setPlainText(held.join(QLatin1Char('\n')));
+}
 
-void ColorMemo::AddLine(const QString& line) { appendPlainText(line); }
+void ColorMemo::AddLine(const QString& line) {
+    appendPlainText(ToDocument(line));
+}
 
-void ColorMemo::ClearText() { clear(); }
+void ColorMemo::ClearText() {
+    clear();
+}
 
-int ColorMemo::CurrentLine() const { return textCursor().blockNumber(); }
+int ColorMemo::CurrentLine() const {
+    return textCursor().blockNumber();
+}
 
-int ColorMemo::CurrentColumn() const { return textCursor().positionInBlock(); }
+int ColorMemo::CurrentColumn() const {
+    return textCursor().positionInBlock();
+}
 
-int ColorMemo::TopLine() const { return firstVisibleBlock().blockNumber(); }
+int ColorMemo::TopLine() const {
+    return firstVisibleBlock().blockNumber();
+}
 
 void ColorMemo::GoToLine(int n) {
-    QTextBlock b = document()->findBlockByNumber(n);
-    if (!b.isValid()) return;
-    QTextCursor c(b);
-    setTextCursor(c);
+    n = qBound(0, n, document()->blockCount() - 1);
+    setTextCursor(QTextCursor(document()->findBlockByNumber(n)));
 }
 
 void ColorMemo::ScrollLines(int n) {
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + n);
+    ScrollLines(0, n);
+}
+
+void ColorMemo::ScrollLines(int columns, int lines) {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + columns * 65536 + lines);
+}
+
+int ColorMemo::LineOffset(int n) const {
+    const QTextBlock b = document()->findBlockByNumber(n);
+    return b.isValid() ? b.position() + n : 0;
 }
 
 int ColorMemo::DocPosition(int offset) const {
-    int lineStart = 0; // offset counting CR LF
-    for (QTextBlock b = document()->firstBlock(); b.isValid(); b = b.next()) {
-        const int len = b.length() - 1;
-        if (offset <= lineStart + len || !b.next().isValid())
-            return b.position() + qBound(0, offset - lineStart, len);
-        if (offset < lineStart + len + 2) return b.next().position(); // inside the CR LF
-        lineStart += len + 2;
+    // Line starts grow with the line number: find the last line starting at or before the
+    // offset by bisection, so the cost does not grow with the file.
+    int lo = 0;
+    int hi = document()->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (LineOffset(mid) <= offset)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    return 0;
+    const QTextBlock b = document()->findBlockByNumber(lo);
+    const int len = b.length() - 1;
+    const int inLine = offset - LineOffset(lo);
+    if (inLine <= len || !b.next().isValid()) return b.position() + qBound(0, inLine, len);
+    return b.next().position(); // inside the CR LF
 }
 
 int ColorMemo::OffsetOfDocPosition(int position) const {
-    QTextBlock b = document()->findBlock(position);
+    const QTextBlock b = document()->findBlock(position);
     return position + b.blockNumber(); // each earlier line break counts one more
 }
 
@@ -69,7 +188,9 @@ void ColorMemo::SetSelection(int start, int length) {
     setTextCursor(c);
 }
 
-int ColorMemo::SelectionStart() const { return OffsetOfDocPosition(textCursor().selectionStart()); }
+int ColorMemo::SelectionStart() const {
+    return OffsetOfDocPosition(textCursor().selectionStart());
+}
 
 int ColorMemo::SelectionLength() const {
     return OffsetOfDocPosition(textCursor().selectionEnd()) - SelectionStart();
@@ -81,12 +202,405 @@ void ColorMemo::SetCaretOffset(int offset) {
     setTextCursor(c);
 }
 
+int ColorMemo::TotalLength() const {
+    // Characters plus CR LF between lines: each block separator counts two.
+    return document()->characterCount() - 1 + document()->blockCount() - 1;
+}
+
+// --- rules
+
+void ColorMemo::SetColorRules(const DrawRules& rules) {
+    m_rules = rules;
+    m_rules.NeedPrepare = true;
+    Invalidate();
+}
+
 void ColorMemo::SetRuleEnabled(int position, bool on) {
-    Q_UNUSED(position)
-    Q_UNUSED(on)
+    if (position < 0 || position >= m_rules.Count()) return;
+    m_rules[position].Enabled = on;
+    Invalidate();
 }
 
 void ColorMemo::SetRuleZOrder(int position, int zOrder) {
-    Q_UNUSED(position)
-    Q_UNUSED(zOrder)
+    if (position < 0 || position >= m_rules.Count()) return;
+    m_rules[position].ZOrder = std::uint8_t(zOrder);
+    Invalidate();
+}
+
+void ColorMemo::SetHotSpot(const HotSpotSettings& hs) {
+    m_hotSpot = hs;
+    viewport()->setMouseTracking(hs.Active); // the pointer changes over a hot spot
+    Invalidate();
+}
+
+void ColorMemo::SetColorLimMax(int n) {
+    if (n == m_colorLimMax) return;
+    m_drawBuffer.assign(size_t(qMax(0, n)), KeyDescr());
+    m_drawBuffer.shrink_to_fit();
+    m_colorLimMax = n;
+}
+
+void ColorMemo::Invalidate() {
+    m_dirty = true;
+    viewport()->update();
+}
+
+// --- scanning
+
+void ColorMemo::RepaintColors(bool onlyCurrentLine) {
+    Scan(onlyCurrentLine);
+    if (!onlyCurrentLine) {
+        viewport()->update();
+        return;
+    }
+    const QTextBlock b = textCursor().block();
+    viewport()->update(blockBoundingGeometry(b).translated(contentOffset()).toAlignedRect());
+}
+
+void ColorMemo::Scan(bool onlyCurrentLine) {
+    if (!isEnabled() || !isVisible() || !parentWidget() ||
+        (m_rules.Count() == 0 && !m_hotSpot.Active))
+        return;
+    const int lineCount = document()->blockCount();
+    const int first = onlyCurrentLine ? CurrentLine() : TopLine();
+    const int count = onlyCurrentLine ? 1 : lineCount - first;
+    const int lookBack = m_rules.Count() > 0 ? qMax(0, m_rules[0].KeyMaxHeight - 1) : 0;
+    const int scanFirst = qMax(0, first - lookBack);
+
+    // Only fully visible lines are coloured: the limit is the start of the first line that
+    // is above the window or reaches past its bottom.
+    const QPointF origin = contentOffset();
+    const qreal bottom = viewport()->height();
+    int limitLine = first; // the lines before it are scanned
+    for (QTextBlock b = document()->findBlockByNumber(first);
+         b.isValid() && limitLine < first + count; b = b.next()) {
+        const QRectF r = blockBoundingGeometry(b).translated(origin);
+        if (r.top() < 0 || r.top() + r.height() > bottom) break;
+        ++limitLine;
+    }
+
+    // The scanned range as single bytes with CR LF between lines; a range that stops before
+    // a line keeps the CR LF of the line before.
+    m_textCopy.clear();
+    m_lineStarts.clear();
+    m_lineEnds.clear();
+    const int from = LineOffset(scanFirst);
+    QTextBlock b = document()->findBlockByNumber(scanFirst);
+    for (int n = scanFirst; n < limitLine && b.isValid(); ++n, b = b.next()) {
+        m_lineStarts.push_back(from + int(m_textCopy.size()));
+        AppendLatin1(m_textCopy, b.text());
+        m_lineEnds.push_back(from + int(m_textCopy.size()));
+        if (n + 1 < lineCount) m_textCopy.append("\r\n");
+    }
+
+    PassInput in;
+    in.Text = m_textCopy;
+    in.From = from;
+    in.HotSpot = &m_hotSpot;
+    in.WantTabs = WantTabs();
+    in.RedrawAlways = m_redrawAlways;
+    in.CaretLineStart = LineOffset(CurrentLine());
+    in.SelStart = SelectionStart();
+    in.SelLength = SelectionLength();
+    const std::vector<KeyDescr>& painted =
+        m_pass.Run(m_rules, in, m_onDraw, m_drawBuffer.empty() ? nullptr : &m_drawBuffer);
+
+    // Cut the painted runs into pieces per line.
+    if (onlyCurrentLine) {
+        for (int n = scanFirst; n <= first; ++n)
+            m_lines.remove(n);
+    } else {
+        m_lines.clear();
+    }
+    size_t line = 0;
+    for (const KeyDescr& run : painted) {
+        if (!IsPaintedRun(run)) continue;
+        while (line + 1 < m_lineStarts.size() && m_lineStarts[line + 1] <= run.StartPos)
+            ++line;
+        for (size_t l = line; l < m_lineStarts.size() && m_lineStarts[l] <= run.EndPos; ++l) {
+            const int ls = m_lineStarts[l];
+            const int s = qMax(run.StartPos, ls);
+            const int e = qMin(run.EndPos, m_lineEnds[l] - 1); // the CR LF is never drawn
+            if (e < s) continue;
+            m_lines[scanFirst + int(l)].append(
+                {s - ls, e - s + 1, run.Color, run.ZOrder, run.IsKeyword != 0});
+        }
+    }
+    if (!onlyCurrentLine) m_dirty = false;
+    m_scan.FirstLine = scanFirst;
+    m_scan.LineCount = int(m_lineStarts.size());
+    m_scan.From = from;
+    m_scan.Limit = from + int(m_textCopy.size());
+    ++m_scan.Passes;
+}
+
+void ColorMemo::Change() {
+    const int lines = document()->blockCount();
+    const int length = TotalLength();
+    // One character typed within a line rescans that line only, unless the line holds a
+    // character of a block marker: typing there can open or close a block that spans lines,
+    // and the other lines would keep stale colours.
+    const bool oneChar = !m_redrawAlways && lines == m_lastLineCount && length == m_lastLength + 1;
+    m_lastLineCount = lines;
+    m_lastLength = length;
+    if (oneChar && !m_dirty && !TouchesBlockMarker(textCursor().block().text())) {
+        RepaintColors(true);
+    } else {
+        m_dirty = true;
+        RepaintColors(false);
+    }
+}
+
+bool ColorMemo::TouchesBlockMarker(const QString& line) const {
+    for (const ColorRule& r : m_rules.Items()) {
+        if (!r.Enabled || r.DrawingType != KeyDrawingType::BeginEnd) continue;
+        for (const Marker& m : r.ActiveMarkers())
+            for (const QByteArray* t : {&m.BeginText, &m.EndText})
+                for (char c : *t)
+                    if (line.contains(QChar(uchar(c)))) return true;
+    }
+    return false;
+}
+
+// --- painting
+
+void ColorMemo::paintEvent(QPaintEvent* e) {
+    if (m_dirty) Scan(false);
+
+    QPainter painter(viewport());
+    QPointF offset(contentOffset());
+    const QRect er = e->rect();
+    const QRect viewportRect = viewport()->rect();
+    const bool editable = !isReadOnly();
+    QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setBrushOrigin(offset);
+    painter.setPen(context.palette.text().color());
+    const QPalette pal = palette();
+
+    ++m_paintGeneration;
+    QTextBlock block = firstVisibleBlock();
+    while (block.isValid()) {
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        if (!block.isVisible()) {
+            offset.ry() += r.height();
+            block = block.next();
+            continue;
+        }
+        if (r.bottom() >= er.top() && r.top() <= er.bottom()) {
+            const int blpos = block.position();
+            const int bllen = block.length();
+            QList<QTextLayout::FormatRange> colours;
+            QList<QTextLayout::FormatRange> selections;
+            QList<Piece> keys;
+            const auto found = m_lines.constFind(block.blockNumber());
+            if (found != m_lines.constEnd()) {
+                for (const Piece& p : *found) {
+                    if (p.Start + p.Length > bllen - 1) continue; // stale after an edit
+                    if (p.IsKeyword && m_onDrawKey) {
+                        keys.append(p);
+                        continue;
+                    }
+                    QTextLayout::FormatRange o;
+                    o.start = p.Start;
+                    o.length = p.Length;
+                    o.format.setForeground(ToQColor(p.Color, pal));
+                    if (p.ZOrder == ZOrders::kHotSpotMarker)
+                        o.format.setBackground(ToQColor(p.Color, pal));
+                    if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
+                        o.format.setFontUnderline(true);
+                    colours.append(o);
+                }
+            }
+            // The editor's selection is drawn after the colours, in its own highlight.
+            for (const QAbstractTextDocumentLayout::Selection& range :
+                 std::as_const(context.selections)) {
+                const int selStart = range.cursor.selectionStart() - blpos;
+                const int selEnd = range.cursor.selectionEnd() - blpos;
+                if (selStart < bllen && selEnd > 0 && selEnd > selStart) {
+                    QTextLayout::FormatRange o;
+                    o.start = selStart;
+                    o.length = selEnd - selStart;
+                    o.format = range.format;
+                    selections.append(o);
+                } else if (!range.cursor.hasSelection() &&
+                           range.format.hasProperty(QTextFormat::FullWidthSelection) &&
+                           block.contains(range.cursor.position())) {
+                    QTextLayout::FormatRange o;
+                    const QTextLine l =
+                        block.layout()->lineForTextPosition(range.cursor.position() - blpos);
+                    o.start = l.textStart();
+                    o.length = l.textLength();
+                    if (o.start + o.length == bllen - 1) ++o.length;
+                    o.format = range.format;
+                    selections.append(o);
+                }
+            }
+            DrawBlock(painter, block, offset, colours, selections, er);
+            for (const Piece& p : std::as_const(keys)) {
+                const QTextLine line = block.layout()->lineForTextPosition(p.Start);
+                const qreal x1 = line.cursorToX(p.Start);
+                const qreal x2 = line.cursorToX(p.Start + p.Length);
+                const QRect rect(int(offset.x() + x1), int(r.top() + line.y()), int(x2 - x1),
+                                 fontMetrics().height());
+                painter.save();
+                painter.setPen(ToQColor(p.Color, pal));
+                m_onDrawKey(painter, block.text().mid(p.Start, p.Length), rect,
+                            VColors::kWindowText);
+                painter.restore();
+            }
+            const bool drawCursor =
+                (editable || (textInteractionFlags() & Qt::TextSelectableByKeyboard)) &&
+                context.cursorPosition >= blpos && context.cursorPosition < blpos + bllen;
+            if (drawCursor)
+                block.layout()->drawCursor(&painter, offset, context.cursorPosition - blpos,
+                                           cursorWidth());
+        }
+        offset.ry() += r.height();
+        if (offset.y() > viewportRect.height()) break;
+        block = block.next();
+    }
+    // Keep the copies of about two screens of lines.
+    if (m_paintCache.size() > 200) {
+        for (auto it = m_paintCache.begin(); it != m_paintCache.end();)
+            it = m_paintGeneration - it->second.Generation > 2 ? m_paintCache.erase(it)
+                                                               : std::next(it);
+    }
+}
+
+void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                          const QList<QTextLayout::FormatRange>& colours,
+                          const QList<QTextLayout::FormatRange>& selections, const QRect& clip) {
+    QTextLayout* layout = block.layout();
+    if (colours.isEmpty()) {
+        layout->draw(&painter, offset, selections, clip);
+        return;
+    }
+    // The colours go into a copy of the line's layout, laid out with the same text, font,
+    // tab stops and line geometry, so every character stands exactly where the editor put
+    // it; the block's own layout and the document stay untouched. The copies of the lines
+    // on screen are kept while their text, colours and geometry stay the same.
+    PaintLine& pl = m_paintCache[block.blockNumber()];
+    pl.Generation = m_paintGeneration;
+    bool same = pl.Layout && pl.Text == block.text() && pl.Formats == colours &&
+                pl.Layout->lineCount() == layout->lineCount() &&
+                pl.Layout->textOption().tabStopDistance() == layout->textOption().tabStopDistance();
+    for (int i = 0; same && i < layout->lineCount(); ++i)
+        same = pl.Layout->lineAt(i).width() == layout->lineAt(i).width() &&
+               pl.Layout->lineAt(i).position() == layout->lineAt(i).position();
+    if (!same) {
+        pl.Text = block.text();
+        pl.Formats = colours;
+        pl.Layout = std::make_unique<QTextLayout>(pl.Text, document()->defaultFont());
+        pl.Layout->setTextOption(layout->textOption());
+        pl.Layout->setFormats(colours);
+        pl.Layout->beginLayout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine src = layout->lineAt(i);
+            QTextLine dst = pl.Layout->createLine();
+            if (!dst.isValid()) break;
+            dst.setLeadingIncluded(true);
+            dst.setLineWidth(src.width());
+            dst.setPosition(src.position());
+        }
+        pl.Layout->endLayout();
+    }
+    pl.Layout->draw(&painter, offset, selections, clip);
+}
+
+// --- events that change what is shown
+
+void ColorMemo::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    if (dx != 0) emit HScroll();
+    // The whole window is coloured again: a line that was partly visible may now be whole.
+    Invalidate();
+}
+
+void ColorMemo::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    Invalidate();
+}
+
+void ColorMemo::showEvent(QShowEvent* e) {
+    QPlainTextEdit::showEvent(e);
+    Invalidate();
+}
+
+void ColorMemo::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::EnabledChange ||
+        e->type() == QEvent::PaletteChange) {
+        m_paintCache.clear();
+        Invalidate();
+    }
+}
+
+void ColorMemo::keyPressEvent(QKeyEvent* e) {
+    // A movement key first collapses the selection to its end, so the colours under it
+    // come back, and then moves from there.
+    QTextCursor c = textCursor();
+    if (c.hasSelection() && !(e->modifiers() & kHeldKeys) && IsCollapseKey(e->key())) {
+        c.setPosition(c.selectionEnd());
+        setTextCursor(c);
+        m_dirty = true;
+        RepaintColors(false);
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void ColorMemo::keyReleaseEvent(QKeyEvent* e) {
+    QPlainTextEdit::keyReleaseEvent(e);
+    if (e->key() == Qt::Key_Shift && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        m_dirty = true;
+        RepaintColors(false);
+    }
+}
+
+void ColorMemo::mousePressEvent(QMouseEvent* e) {
+    QPlainTextEdit::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && e->buttons() == Qt::LeftButton) {
+        m_dirty = true;
+        RepaintColors(false);
+    }
+}
+
+void ColorMemo::mouseReleaseEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton) return;
+    m_dirty = true;
+    RepaintColors(false);
+    if (m_hotSpot.Active && m_onHotSpot)
+        emit HotSpotClick(HotSpotTextUnder(e->position().toPoint()));
+}
+
+void ColorMemo::mouseMoveEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseMoveEvent(e);
+    if (!m_hotSpot.Active) return;
+    const bool on = HotSpotUnder(e->position().toPoint());
+    if (on != m_onHotSpot) {
+        m_onHotSpot = on;
+        viewport()->setCursor(on ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+}
+
+bool ColorMemo::HotSpotUnder(const QPoint& pos) const {
+    const QTextCursor c = cursorForPosition(pos);
+    const QString text = c.block().text();
+    const int at = c.positionInBlock();
+    const qsizetype end = text.indexOf(QChar(uchar(m_hotSpot.EndChar)), at);
+    const qsizetype begin = text.indexOf(QChar(uchar(m_hotSpot.BeginChar)), at);
+    return end >= 0 && (end < begin || begin < 0 || m_hotSpot.BeginChar == m_hotSpot.EndChar);
+}
+
+QString ColorMemo::HotSpotTextUnder(const QPoint& pos) const {
+    const QTextCursor c = cursorForPosition(pos);
+    const QString text = c.block().text();
+    const int at = c.positionInBlock();
+    qsizetype end = text.indexOf(QChar(uchar(m_hotSpot.EndChar)), at);
+    if (end < 0) end = text.size();
+    const QString tail = text.mid(at, end - at);
+    const QString before = text.left(at);
+    const qsizetype begin = before.lastIndexOf(QChar(uchar(m_hotSpot.BeginChar)));
+    const QString head = begin < 0 ? before : before.mid(begin + 1);
+    return FromDocument(head + tail);
 }

@@ -1,14 +1,42 @@
 #pragma once
 
+#include "editor/colorpass.h"
+#include "editor/colorrules.h"
+
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 // The multi-line editor used for the source, the output pane and the error window. Its text
 // is a list of single-byte lines; character offsets count a CR LF between lines, as the
 // build pipelines and the error display compute them.
+//
+// The colouring layer never changes the text. It scans the fully visible lines with the
+// control's rules, merges the runs by z-order and draws each run's characters in its colour
+// at the positions the editor's own layout gives them; the selection, the caret and tab gaps
+// are drawn as the editor draws them.
 class ColorMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // Draws a keyword run instead of the control: the run's text, its rectangle, and the
+    // control's font colour (the painter's pen holds the run's colour).
+    using KeyDrawHandler =
+        std::function<void(QPainter& canvas, const QString& key, const QRect& rect, VColor kColor)>;
+
+    // One coloured piece of a line, in that line's character positions.
+    struct Piece {
+        int Start = 0;
+        int Length = 0;
+        VColor Color = 0;
+        std::uint8_t ZOrder = 0;
+        bool IsKeyword = false;
+    };
+
     explicit ColorMemo(QWidget* parent = nullptr);
 
     QStringList Lines() const;
@@ -21,10 +49,12 @@ public:
     int CurrentColumn() const;
     // The first visible line, from 0.
     int TopLine() const;
-    // Puts the caret at the start of line n.
+    // Puts the caret at the start of line n (clamped to the text), with no selection.
     void GoToLine(int n);
     // Scrolls by n lines (negative: up).
     void ScrollLines(int n);
+    // Scrolls by columns * 65536 + lines lines, as the main window asks for (0, -100).
+    void ScrollLines(int columns, int lines);
 
     // Selects `length` characters from `start`, offsets of the whole text with CR LF line ends.
     void SetSelection(int start, int length);
@@ -32,15 +62,105 @@ public:
     int SelectionLength() const;
     // Puts the caret at an offset of the whole text (the end when the text is shorter).
     void SetCaretOffset(int offset);
+    // The whole-text offset of the start of line n.
+    int LineOffset(int n) const;
 
     // Font "Courier New" at a pixel height (a metric-compatible face stands in on Linux).
     void SetFixedFont(int pixelHeight);
 
-    // Colouring rules, addressed by their position in the rule list.
+    // --- colouring
+    DrawRules& ColorRules() { return m_rules; }
+    void SetColorRules(const DrawRules& rules);
+    // Colouring rules, addressed by their position in the rule list; they take effect at the
+    // next repaint.
     void SetRuleEnabled(int position, bool on);
     void SetRuleZOrder(int position, int zOrder);
 
+    HotSpotSettings& HotSpot() { return m_hotSpot; }
+    void SetHotSpot(const HotSpotSettings& hs);
+    bool RedrawAlways() const { return m_redrawAlways; }
+    void SetRedrawAlways(bool on) { m_redrawAlways = on; }
+    // The tab key inserts a tab; tab characters keep the editor's own drawing.
+    bool WantTabs() const { return !tabChangesFocus(); }
+    void SetWantTabs(bool on) { setTabChangesFocus(!on); }
+    // Capacity of the run buffer handed to the OnDraw handler; 0: no buffer.
+    int ColorLimMax() const { return m_colorLimMax; }
+    void SetColorLimMax(int n);
+    void SetOnDraw(DrawHandler handler) { m_onDraw = std::move(handler); }
+    void SetOnDrawKey(KeyDrawHandler handler) { m_onDrawKey = std::move(handler); }
+
+    // Rescans and repaints the colours: the visible lines, or only the caret's line.
+    virtual void RepaintColors(bool onlyCurrentLine);
+
+    // What the last scan saw and found, for tests and the benchmark.
+    struct ScanInfo {
+        int FirstLine = -1; // first scanned line
+        int LineCount = 0;  // lines scanned, up to the limit
+        int From = 0;       // whole-text offsets of the scanned range
+        int Limit = 0;
+        int Passes = 0; // scans since creation
+    };
+    const ScanInfo& LastScan() const { return m_scan; }
+    // The coloured pieces drawn on line n (painted runs only).
+    QList<Piece> LinePieces(int n) const { return m_lines.value(n); }
+
+    static QColor ToQColor(VColor c, const QPalette& palette);
+
+signals:
+    void VScroll();
+    void HScroll();
+    void HotSpotClick(const QString& src);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
 private:
+    void Change();
+    bool TouchesBlockMarker(const QString& line) const;
+    void Scan(bool onlyCurrentLine);
+    void Invalidate();
+    int TotalLength() const;
     int DocPosition(int offset) const;
     int OffsetOfDocPosition(int position) const;
+    bool HotSpotUnder(const QPoint& pos) const;
+    QString HotSpotTextUnder(const QPoint& pos) const;
+    void DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                   const QList<QTextLayout::FormatRange>& colours,
+                   const QList<QTextLayout::FormatRange>& selections, const QRect& clip);
+
+    DrawRules m_rules;
+    HotSpotSettings m_hotSpot;
+    ColorPass m_pass;
+    QByteArray m_textCopy; // the scanned lines, reused from one scan to the next
+    std::vector<int> m_lineStarts; // whole-text offsets of the scanned lines' first characters
+    std::vector<int> m_lineEnds;   // and of the characters after their last ones
+    bool m_redrawAlways = false;
+    int m_colorLimMax = 0;
+    std::vector<KeyDescr> m_drawBuffer;
+    DrawHandler m_onDraw;
+    KeyDrawHandler m_onDrawKey;
+
+    struct PaintLine {
+        QString Text;
+        QList<QTextLayout::FormatRange> Formats;
+        std::unique_ptr<QTextLayout> Layout;
+        quint64 Generation = 0;
+    };
+    std::unordered_map<int, PaintLine> m_paintCache; // coloured copies of the lines on screen
+    quint64 m_paintGeneration = 0;
+    QHash<int, QList<Piece>> m_lines; // coloured pieces by line, for the lines last scanned
+    bool m_dirty = true;
+    bool m_onHotSpot = false;
+    int m_lastLineCount = 0;
+    int m_lastLength = 0;
+    ScanInfo m_scan;
 };

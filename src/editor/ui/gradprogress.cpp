@@ -29,7 +29,9 @@ int GradProgress::Percent(int filled, int extent) {
 
 QColor GradProgress::GradientColor(const QColor& start, const QColor& end, int i, int filled) {
     const long t = filled > 0 ? std::lround(255.0 * i / filled) : 0;
-    const auto mix = [t](int s, int e) { return int((s + std::lround((e - s) * t / 255.0)) & 0xFF); };
+    const auto mix = [t](int s, int e) {
+        return int((s + std::lround((e - s) * t / 255.0)) & 0xFF);
+    };
     return QColor(mix(start.red(), end.red()), mix(start.green(), end.green()),
                   mix(start.blue(), end.blue()));
 }
@@ -40,7 +42,9 @@ QString GradProgress::PercentText() const {
            QLatin1Char('%');
 }
 
-void GradProgress::Changed() { update(); }
+void GradProgress::Changed() {
+    update();
+}
 
 void GradProgress::SetPosition(int value) {
     if (value < 0 || value == m_position) return;
@@ -75,7 +79,8 @@ void GradProgress::SetBevelStyle(BevelStyle style) {
 }
 
 void GradProgress::SetBevelWidth(int w) {
-    if (w != m_bevelWidth && w >= 1 && height() - 4 >= 2 * w && width() - 4 >= 2 * w) m_bevelWidth = w;
+    if (w != m_bevelWidth && w >= 1 && height() - 4 >= 2 * w && width() - 4 >= 2 * w)
+        m_bevelWidth = w;
     Changed();
 }
 
@@ -111,23 +116,29 @@ void GradProgress::paintEvent(QPaintEvent*) {
         QPainter p(&bmp);
         for (int i = 0; i <= filled; ++i) {
             p.setPen(GradientColor(m_start, m_end, i, filled));
-            if (horizontal) p.drawLine(i, inner.top(), i, inner.bottom());
-            else p.drawLine(inner.left(), std::abs(i - h), inner.right(), std::abs(i - h));
+            if (horizontal)
+                p.drawLine(i, inner.top(), i, inner.bottom());
+            else
+                p.drawLine(inner.left(), std::abs(i - h), inner.right(), std::abs(i - h));
         }
         p.setPen(m_back);
         p.setBrush(m_back);
-        if (horizontal) p.drawRect(QRect(QPoint(filled, inner.top()), QPoint(w, h)));
-        else p.drawRect(QRect(inner.topLeft(), QPoint(inner.right(), std::abs(filled - h) - 1)));
+        if (horizontal)
+            p.drawRect(QRect(QPoint(filled, inner.top()), QPoint(w, h)));
+        else
+            p.drawRect(QRect(inner.topLeft(), QPoint(inner.right(), std::abs(filled - h) - 1)));
         if (m_showPercent) {
             p.setFont(font());
             p.setPen(palette().color(QPalette::WindowText));
             const QString text = PercentText();
-            const bool rotate = !horizontal && p.fontMetrics().horizontalAdvance(text) > w - 2 * m_bevelWidth - 6;
+            const bool rotate =
+                !horizontal && p.fontMetrics().horizontalAdvance(text) > w - 2 * m_bevelWidth - 6;
             if (rotate) {
                 p.save();
                 p.translate(inner.center());
                 p.rotate(270);
-                const QRect r(-inner.height() / 2, -inner.width() / 2, inner.height(), inner.width());
+                const QRect r(-inner.height() / 2, -inner.width() / 2, inner.height(),
+                              inner.width());
                 p.drawText(r, Qt::AlignCenter, text);
                 p.restore();
             } else {

@@ -4,6 +4,7 @@
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
 #include "build/ui/frmerro.h"
+#include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "shell/formlayout.h"
@@ -172,11 +173,14 @@ void MainWindow::CreateControls() {
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->SetFixedFont(11);
+    Memo1->SetWantTabs(true);
+    Memo1->SetColorRules(RuleSets::OutputRules());
     RichEdit1 = new ColorMemo(TabSheet1);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setTabChangesFocus(false);
     RichEdit1->SetFixedFont(13);
+    RichEdit1->SetColorRules(RuleSets::SourceRules());
     RichEdit1->installEventFilter(this);
     RichEdit1->viewport()->installEventFilter(this);
     connect(RichEdit1, &QPlainTextEdit::textChanged, this, &MainWindow::RichEdit1Change);

@@ -221,7 +221,9 @@ private:
     void EndProgram();
     // The save question of Novo and Abrir; false when the user cancels.
     bool AskToSave();
-    void LoadSource(const QString& path);
+    // The load procedure of Abrir and the recent-file command; false when the file could not
+    // be read (the editor then keeps its text, name and flags).
+    bool LoadSource(const QString& path);
     void RichEdit1Change();
     void ShowCaretLine();
     // Runs a command; a failure it raises is shown as the general failure handler does.

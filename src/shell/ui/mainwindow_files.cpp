@@ -18,10 +18,12 @@ Dialogs::FileSpec MainWindow::SourceDialogSpec(const QString& title) const {
     spec.Title = title;
     spec.Dir = m_dirFonte;
     if (m_target.BasicChecked()) {
-        spec.Filter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+        spec.Filter = QStringLiteral(
+            "Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
         spec.DefaultExt = QStringLiteral(".bas|.C|.H");
     } else {
-        spec.Filter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+        spec.Filter = QStringLiteral(
+            "Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
         spec.DefaultExt = QStringLiteral(".C|.H|.bas");
     }
     return spec;
@@ -29,26 +31,36 @@ Dialogs::FileSpec MainWindow::SourceDialogSpec(const QString& title) const {
 
 bool MainWindow::AskToSave() {
     if (!RichEdit1->document()->isModified()) return true;
-    switch (m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
+    switch (m_dialogs->Message(QStringLiteral("Salvar?"),
+                               QStringLiteral("O código foi alterado, deseja salvar"),
                                Dialogs::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel)) {
-    case Dialogs::Yes: FileSave(); return true;
-    case Dialogs::No: return true;
-    default: return false; // Cancel keeps the text in the editor
+    // A save that did not happen (dialog cancelled, write failed) keeps the text, as Cancel does.
+    case Dialogs::Yes:
+        return FileSave();
+    case Dialogs::No:
+        return true;
+    default:
+        return false; // Cancel keeps the text in the editor
     }
 }
 
-void MainWindow::LoadSource(const QString& path) {
+bool MainWindow::LoadSource(const QString& path) {
     QStringList lines;
-    if (SourceFile::Load(path, &lines)) {
-        RichEdit1->SetLines(lines);
-        RichEdit1->document()->setModified(false);
-        cmdSave->setEnabled(false);
-    } else {
+    if (!SourceFile::Load(path, &lines)) {
+        // The editor keeps its text with its name and flags, so a later Salvar cannot write
+        // that text over the file that failed to load.
         m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
+        return false;
     }
+    m_nomeArquivo = path;
+    lblNome->setText(QStringLiteral("Arquivo: ") + QFileInfo(path).fileName());
+    lblNome->adjustSize();
+    RichEdit1->SetLines(lines);
     RichEdit1->GoToLine(0);
     RichEdit1->document()->setModified(false);
+    cmdSave->setEnabled(false);
     m_compilado = false;
+    return true;
 }
 
 void MainWindow::FileNew() {
@@ -62,41 +74,21 @@ void MainWindow::FileNew() {
 
 void MainWindow::FileOpen() {
     if (!AskToSave()) return;
-    Dialogs::FileSpec spec = SourceDialogSpec(QStringLiteral("Abrir arquivo fonte"));
-    const QString path = m_dialogs->OpenFileName(spec);
+    const QString path =
+        m_dialogs->OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
     if (!path.isEmpty()) {
-        const QFileInfo fi(path);
-        QStringList probe;
-        // A file that cannot be read leaves the name, the label and the flags describing the
-        // text the editor still holds, so a later Salvar cannot overwrite the file.
-        const bool readable = SourceFile::Load(path, &probe);
-        m_dirFonte = fi.absolutePath() + QLatin1Char('/');
+        // The folder and the recent entry follow the chosen name even when it cannot be read.
+        m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
         m_ini.WriteString(kSection, QStringLiteral("dir"), m_dirFonte);
         m_ini.WriteString(kSection, QStringLiteral("RECENTE1"), path);
         mnuRecente1->setText(path);
-        if (readable) {
-            m_nomeArquivo = path;
-            lblNome->setText(QStringLiteral("Arquivo: ") + fi.fileName());
-            lblNome->adjustSize();
-            LoadSource(path);
-        } else {
-            m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
-        }
+        LoadSource(path);
     }
     RichEdit1->SetCaretOffset(5000);
 }
 
 void MainWindow::mnuRecente1Click() {
-    const QString path = m_ini.ReadString(kSection, QStringLiteral("RECENTE1"), QString());
-    QStringList probe;
-    if (SourceFile::Load(path, &probe)) {
-        m_nomeArquivo = path;
-        lblNome->setText(QStringLiteral("Arquivo: ") + QFileInfo(path).fileName());
-        lblNome->adjustSize();
-        LoadSource(path);
-    } else {
-        m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
-    }
+    LoadSource(m_ini.ReadString(kSection, QStringLiteral("RECENTE1"), QString()));
     RichEdit1->SetCaretOffset(5000);
 }
 
@@ -126,17 +118,27 @@ bool MainWindow::FileSaveAs() {
     return FileSave();
 }
 
-void MainWindow::FilePrint() { m_dialogs->PrintDialog(); }
+void MainWindow::FilePrint() {
+    m_dialogs->PrintDialog(RichEdit1->Lines());
+}
 
-void MainWindow::FilePrintSetup() { m_dialogs->PrinterSetupDialog(); }
+void MainWindow::FilePrintSetup() {
+    m_dialogs->PrinterSetupDialog();
+}
 
 void MainWindow::EditUndo() {} // the menu item has no command behind it
 
-void MainWindow::EditCut() { RichEdit1->cut(); }
+void MainWindow::EditCut() {
+    RichEdit1->cut();
+}
 
-void MainWindow::EditCopy() { RichEdit1->copy(); }
+void MainWindow::EditCopy() {
+    RichEdit1->copy();
+}
 
-void MainWindow::cmdPasteClick() { RichEdit1->paste(); }
+void MainWindow::cmdPasteClick() {
+    RichEdit1->paste();
+}
 
 void MainWindow::RichEdit1Change() {
     cmdSave->setEnabled(true);

@@ -17,14 +17,16 @@ const QString kSection = QStringLiteral("Vortan");
 void MainWindow::mnuCOMClick(int n) {
     // Switching ports under a running command would cut its transfer in the middle.
     if (ComPort1->Busy()) {
-        for (int i = 0; i < 4; ++i) mnuCOM[i]->setChecked(mnuCOM[i]->text() == ComPort1->PortName());
+        for (int i = 0; i < 4; ++i)
+            mnuCOM[i]->setChecked(mnuCOM[i]->text() == ComPort1->PortName());
         m_dialogs->Failure(SerialPort::BusyMessage(ComPort1->Owner()));
         return;
     }
     ComPort1->SetPortOpen(false);
     const QString name = QStringLiteral("COM%1").arg(n);
     ComPort1->SetPortName(name);
-    for (int i = 0; i < 4; ++i) mnuCOM[i]->setChecked(i == n - 1);
+    for (int i = 0; i < 4; ++i)
+        mnuCOM[i]->setChecked(i == n - 1);
     m_ini.WriteString(kSection, QStringLiteral("COM"), name);
 }
 
@@ -49,19 +51,34 @@ void MainWindow::cmdDebugClick() {
         m_dialogs->Failure(SerialPort::BusyMessage(ComPort1->Owner()));
         return;
     }
+    // Beside the main window's left edge, where it hides the least of the source.
+    m_frmDebug->adjustSize();
+    m_frmDebug->move(geometry().topLeft() + QPoint(24, 48));
     m_frmDebug->show();
     m_frmDebug->raise();
     m_frmDebug->activateWindow();
 }
 
-void MainWindow::SetStatus(const QString& text) { Panel2->setText(text); }
+void MainWindow::SetStatus(const QString& text) {
+    Panel2->setText(text);
+}
 
-QString MainWindow::Status() const { return Panel2->text(); }
+QString MainWindow::Status() const {
+    return Panel2->text();
+}
 
-void MainWindow::RepaintStatus() { Panel2->repaint(); }
+void MainWindow::RepaintStatus() {
+    Panel2->repaint();
+}
 
-void MainWindow::SetProgress(int position) { Panel3->SetPosition(position); }
+void MainWindow::SetProgress(int position) {
+    Panel3->SetPosition(position);
+}
 
-void MainWindow::SetProgressMax(int maxValue) { Panel3->SetMaxValue(maxValue); }
+void MainWindow::SetProgressMax(int maxValue) {
+    Panel3->SetMaxValue(maxValue);
+}
 
-void MainWindow::SetShowPercent(bool on) { Panel3->SetShowPercent(on); }
+void MainWindow::SetShowPercent(bool on) {
+    Panel3->SetShowPercent(on);
+}

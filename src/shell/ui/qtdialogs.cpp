@@ -6,6 +6,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
+
+QtDialogs::QtDialogs(QWidget* parent) : m_parent(parent) {}
+
+QtDialogs::~QtDialogs() = default;
 
 Dialogs::Button QtDialogs::Message(const QString& title, const QString& text, Icon icon,
                                    int buttons) {
@@ -63,6 +68,8 @@ QString QtDialogs::OpenFileName(const FileSpec& spec) {
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is accepted
     dlg.setNameFilters(QtFilters(spec.Filter));
+    const QString ext = spec.DefaultExt.section(QLatin1Char('|'), 0, 0);
+    if (ext.startsWith(QLatin1Char('.'))) dlg.setDefaultSuffix(ext.mid(1));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
 }
@@ -70,6 +77,7 @@ QString QtDialogs::OpenFileName(const FileSpec& spec) {
 QString QtDialogs::SaveFileName(const FileSpec& spec) {
     QFileDialog dlg(m_parent, spec.Title, spec.Dir);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite); // an existing file is overwritten unasked
     dlg.setNameFilters(QtFilters(spec.Filter));
     const QString ext = spec.DefaultExt.section(QLatin1Char('|'), 0, 0);
     if (ext.startsWith(QLatin1Char('.'))) dlg.setDefaultSuffix(ext.mid(1));
@@ -78,14 +86,23 @@ QString QtDialogs::SaveFileName(const FileSpec& spec) {
     return dlg.selectedFiles().first();
 }
 
-bool QtDialogs::PrintDialog() {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, m_parent);
-    return dlg.exec() == QDialog::Accepted;
+bool QtDialogs::PrintDialog(const QStringList& lines) {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPrintDialog dlg(m_printer.get(), m_parent);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    QTextDocument doc;
+    QFont font(QStringLiteral("Courier New"));
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    doc.setPlainText(lines.join(QLatin1Char('\n')));
+    doc.print(m_printer.get());
+    return true;
 }
 
 void QtDialogs::PrinterSetupDialog() {
-    QPrinter printer;
-    QPageSetupDialog dlg(&printer, m_parent);
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dlg(m_printer.get(), m_parent);
     dlg.exec();
 }

@@ -1,0 +1,118 @@
+// The source editor's colouring cost: one full repaint of the visible lines and one typed
+// character, for files of 1,000, 10,000 and 100,000 lines in a window of about 40 lines.
+// The cost should follow the visible lines, not the file.
+#include "editor/highlight.h"
+#include "editor/ui/colormemo.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// 80 columns of VT1 BASIC: keywords, numbers, line comments and the odd block comment.
+QStringList MakeSource(int lines) {
+    static const char* const kPatterns[] = {
+        "for b%1 = 1 to 100 step 2 : high 7 : pause 500 : low 7 : next b3 ' loop %2",
+        "if w2 > &H1F then goto label%1 else gosub sub%2 ' compare the counter again",
+        "serout 0,N2400,(\"valor\",#b%1) : pulsout 3,%2 : rem pulse for the servo motor",
+        "/* block %1 comment */ let b%2 = b4 + 17 * 3 : toggle 5 : sound 2,(100,10)",
+        "lookup b%1,(1,2,4,8,16,32,64,128),b6 : write %2,b6 : read 10,b7 : debug b7",
+    };
+    QStringList out;
+    out.reserve(lines);
+    for (int i = 0; i < lines; ++i) {
+        QString line = QString::fromLatin1(kPatterns[i % 5]).arg(i % 14).arg(i);
+        out << line.leftJustified(80, QLatin1Char(' '), true);
+    }
+    return out;
+}
+
+struct Editor {
+    QWidget top;
+    ColorMemo* memo;
+    explicit Editor(int lines, bool coloured = true) {
+        memo = new ColorMemo(&top);
+        if (coloured)
+            memo->SetColorRules(Highlight::PaneRules(Highlight::Pane::Source,
+                                                     QStringLiteral("BASIC"), QStringLiteral("1")));
+        memo->SetWantTabs(true);
+        const int lh = memo->fontMetrics().height();
+        memo->setGeometry(0, 0, 700,
+                          40 * lh + 2 * int(memo->document()->documentMargin()) +
+                              2 * memo->frameWidth());
+        top.resize(720, memo->height() + 40);
+        memo->SetLines(MakeSource(lines));
+        top.show();
+        QApplication::processEvents();
+        // Work in the middle of the file.
+        memo->ScrollLines(lines / 2);
+        memo->SetCaretOffset(memo->LineOffset(memo->TopLine() + 20) + 40);
+        memo->setFocus();
+        memo->viewport()->repaint();
+    }
+    void Key(int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(memo, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(memo, &release);
+    }
+};
+
+void BM_FullRepaint(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    for (auto _ : state) {
+        e.memo->RepaintColors(false);
+        e.memo->viewport()->repaint();
+    }
+    state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
+}
+
+// The colouring layer alone: scanning and merging the visible lines, no drawing.
+void BM_FullRescan(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    for (auto _ : state)
+        e.memo->RepaintColors(false);
+}
+
+// The same window without colouring rules, for reference: what the editor's own drawing costs.
+void BM_PlainRepaint(benchmark::State& state) {
+    Editor e(int(state.range(0)), false);
+    for (auto _ : state)
+        e.memo->viewport()->repaint();
+}
+
+// A typed character as the window sees it: the key, the editor's edit, the rescan of the
+// line and the paint of what changed.
+void BM_TypedCharacter(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    for (auto _ : state) {
+        e.Key(Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        state.PauseTiming();
+        e.Key(Qt::Key_Backspace, QString(QChar(8)));
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
+}
+
+BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

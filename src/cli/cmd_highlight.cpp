@@ -1,0 +1,48 @@
+#include "cli/cli.h"
+
+#include "editor/highlight.h"
+#include "shell/sourcefile.h"
+#include "shell/targetmodel.h"
+
+#include <QFileInfo>
+
+namespace Cli {
+
+int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
+    if (o.positional.size() != 1) return Usage(err, QStringLiteral("indique um arquivo fonte"));
+    const QString tipo = o.Value(QStringLiteral("board"));
+    if (TargetModel::BoardFromTipo(tipo) == Board::None)
+        return Usage(err, QStringLiteral("placa desconhecida: %1").arg(tipo));
+    const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
+    if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
+        return Usage(
+            err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+    const QString paneName = o.Value(QStringLiteral("pane"), QStringLiteral("source"));
+    if (paneName != QLatin1String("source") && paneName != QLatin1String("output"))
+        return Usage(err, QStringLiteral("painel desconhecido: %1").arg(paneName));
+    const QString format = o.Value(QStringLiteral("format"), QStringLiteral("runs"));
+    if (format != QLatin1String("runs") && format != QLatin1String("ansi") &&
+        format != QLatin1String("html"))
+        return Usage(err, QStringLiteral("formato desconhecido: %1").arg(format));
+
+    QStringList lines;
+    if (!SourceFile::Load(o.positional.first(), &lines)) {
+        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
+        return kFileOrPort;
+    }
+    const Highlight::Pane pane =
+        paneName == QLatin1String("output") ? Highlight::Pane::Output : Highlight::Pane::Source;
+    DrawRules rules = Highlight::PaneRules(pane, lang, tipo);
+    const QByteArray text = Highlight::JoinedText(lines);
+    const std::vector<KeyDescr> runs = Highlight::PaintedRuns(rules, text);
+    if (format == QLatin1String("ansi"))
+        out << Highlight::FormatAnsi(text, runs);
+    else if (format == QLatin1String("html"))
+        out << Highlight::FormatHtml(text, runs, QFileInfo(o.positional.first()).fileName());
+    else
+        out << Highlight::FormatRuns(runs);
+    out.flush();
+    return kOk;
+}
+
+} // namespace Cli

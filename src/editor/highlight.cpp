@@ -1,0 +1,127 @@
+#include "editor/highlight.h"
+
+#include "editor/rulesets.h"
+
+namespace Highlight {
+
+void RuleListSwitches::SetRuleEnabled(int position, bool on) {
+    if (position >= 0 && position < m_rules->Count()) (*m_rules)[position].Enabled = on;
+}
+
+void RuleListSwitches::SetRuleZOrder(int position, int zOrder) {
+    if (position >= 0 && position < m_rules->Count())
+        (*m_rules)[position].ZOrder = std::uint8_t(zOrder);
+}
+
+QByteArray JoinedText(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")).toLatin1();
+}
+
+DrawRules PaneRules(Pane pane, const QString& ling, const QString& tipo) {
+    if (pane == Pane::Output) return RuleSets::OutputRules();
+    DrawRules rules = RuleSets::SourceRules();
+    RuleListSwitches switches(&rules);
+    TargetModel target(nullptr, &switches);
+    target.Restore(ling, tipo);
+    return rules;
+}
+
+std::vector<KeyDescr> PaintedRuns(DrawRules& rules, const QByteArray& text) {
+    ColorPass pass;
+    PassInput in;
+    in.Text = text;
+    in.From = 0;
+    in.WantTabs = true;
+    std::vector<KeyDescr> out;
+    for (const KeyDescr& r : pass.Run(rules, in))
+        if (IsPaintedRun(r)) out.push_back(r);
+    return out;
+}
+
+QString FormatRuns(const std::vector<KeyDescr>& runs) {
+    QString out;
+    for (const KeyDescr& r : runs)
+        out += QStringLiteral("%1 %2 $%3 %4\n")
+                   .arg(r.StartPos)
+                   .arg(r.EndPos)
+                   .arg(r.Color, 6, 16, QLatin1Char('0'))
+                   .arg(r.ZOrder)
+                   .toUpper();
+    return out;
+}
+
+namespace {
+
+struct Rgb {
+    int R, G, B;
+};
+
+Rgb ToRgb(VColor c) {
+    return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+}
+
+// Calls piece(start, end, run) for each stretch of the text, run null where it is plain.
+template <typename F>
+void Walk(const QByteArray& text, const std::vector<KeyDescr>& runs, F piece) {
+    int at = 0;
+    for (const KeyDescr& r : runs) {
+        if (r.StartPos > at) piece(at, r.StartPos - 1, nullptr);
+        piece(r.StartPos, r.EndPos, &r);
+        at = r.EndPos + 1;
+    }
+    if (at < text.size()) piece(at, int(text.size()) - 1, nullptr);
+}
+
+QString Plain(const QByteArray& text, int start, int end) {
+    return QString::fromLatin1(text.mid(start, end - start + 1))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+QString FormatAnsi(const QByteArray& text, const std::vector<KeyDescr>& runs) {
+    QString out;
+    Walk(text, runs, [&](int s, int e, const KeyDescr* r) {
+        const QString part = Plain(text, s, e);
+        if (!r) {
+            out += part;
+            return;
+        }
+        const Rgb c = ToRgb(r->Color);
+        const QString on = QStringLiteral("\x1b[38;2;%1;%2;%3m").arg(c.R).arg(c.G).arg(c.B);
+        // Colour is switched off at each line end so that a terminal line never carries it.
+        const QStringList lines = part.split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i) out += QLatin1Char('\n');
+            if (!lines[i].isEmpty()) out += on + lines[i] + QStringLiteral("\x1b[0m");
+        }
+    });
+    if (!text.isEmpty()) out += QLatin1Char('\n');
+    return out;
+}
+
+QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs,
+                   const QString& title) {
+    QString body;
+    Walk(text, runs, [&](int s, int e, const KeyDescr* r) {
+        const QString part = Plain(text, s, e).toHtmlEscaped();
+        if (!r) {
+            body += part;
+            return;
+        }
+        const Rgb c = ToRgb(r->Color);
+        body += QStringLiteral("<span style=\"color:#%1%2%3\">")
+                    .arg(c.R, 2, 16, QLatin1Char('0'))
+                    .arg(c.G, 2, 16, QLatin1Char('0'))
+                    .arg(c.B, 2, 16, QLatin1Char('0')) +
+                part + QStringLiteral("</span>");
+    });
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"iso-8859-1\">\n<title>") +
+           title.toHtmlEscaped() +
+           QStringLiteral("</title>\n</head>\n<body>\n<pre style=\"font-family:'Courier "
+                          "New','Liberation Mono',monospace;tab-size:3\">") +
+           body + QStringLiteral("</pre>\n</body>\n</html>\n");
+}
+
+} // namespace Highlight

@@ -1,0 +1,96 @@
+// vortan-cli highlight against the expected files under tests/data/highlight (regenerate
+// them with scripts/regen-golden after a deliberate change, and review the difference).
+#include "cli/cli.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral(VORTAN_TEST_DATA "/highlight/");
+
+int RunCli(const QStringList& args, QString* out, QString* err) {
+    QTextStream o(out);
+    QTextStream e(err);
+    const int code = Cli::Run(args, o, e, QDir::tempPath());
+    o.flush();
+    e.flush();
+    return code;
+}
+
+} // namespace
+
+class TestHighlight : public QObject {
+    Q_OBJECT
+private slots:
+    void golden_data();
+    void golden();
+    void errors_data();
+    void errors();
+};
+
+void TestHighlight::golden_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+    QFile cases(kData + QStringLiteral("cases.txt"));
+    QVERIFY(cases.open(QIODevice::ReadOnly | QIODevice::Text));
+    while (!cases.atEnd()) {
+        const QString line = QString::fromLatin1(cases.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QCOMPARE(f.size(), 6);
+        QTest::newRow(qPrintable(f[5])) << QStringList{QStringLiteral("highlight"),
+                                                       QStringLiteral("--board"),
+                                                       f[1],
+                                                       QStringLiteral("--lang"),
+                                                       f[2],
+                                                       QStringLiteral("--pane"),
+                                                       f[3],
+                                                       QStringLiteral("--format"),
+                                                       f[4],
+                                                       kData + f[0]}
+                                        << kData + f[5];
+    }
+}
+
+void TestHighlight::golden() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    QString out, err;
+    QCOMPARE(RunCli(args, &out, &err), int(Cli::kOk));
+    QFile f(expected);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(expected));
+    QCOMPARE(out, QString::fromLatin1(f.readAll()));
+    QVERIFY(err.isEmpty());
+}
+
+void TestHighlight::errors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QString src = kData + QStringLiteral("vt1.bas");
+    QTest::newRow("no board") << QStringList{"highlight", src} << int(Cli::kUsage)
+                              << "placa desconhecida";
+    QTest::newRow("bad board") << QStringList{"highlight", "--board", "M9", src} << int(Cli::kUsage)
+                               << "placa desconhecida: M9";
+    QTest::newRow("bad pane") << QStringList{"highlight", "--board", "1", "--pane", "x", src}
+                              << int(Cli::kUsage) << "painel desconhecido";
+    QTest::newRow("bad format") << QStringList{"highlight", "--board", "1", "--format", "pdf", src}
+                                << int(Cli::kUsage) << "formato desconhecido";
+    QTest::newRow("no file") << QStringList{"highlight", "--board", "1"} << int(Cli::kUsage)
+                             << "indique um arquivo";
+    QTest::newRow("missing file") << QStringList{"highlight", "--board", "1", kData + "nada.bas"}
+                                  << int(Cli::kFileOrPort) << "Erro lendo o arquivo";
+}
+
+void TestHighlight::errors() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QString out, err;
+    QCOMPARE(RunCli(args, &out, &err), code);
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(out.isEmpty());
+}
+
+QTEST_MAIN(TestHighlight)
+#include "tst_highlight.moc"
