@@ -24,6 +24,11 @@ const char kUsageText[] =
     "      compila ARQUIVO e envia code.obj à placa VT1 (PORTA: COM1..COM16 ou /dev/...)\n"
     "  debug --port PORTA [--word] [--count N]\n"
     "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote\n"
+    "  program --board M8|M16|M32 [--lang BASIC|C] --port PORTA ARQUIVO\n"
+    "      compila ARQUIVO e grava a flash (e a EEPROM) na placa AVR pelo boot loader\n"
+    "  terminal --port PORTA [--baud 2400|4800|9600|19200]\n"
+    "      libera o reset da placa AVR, envia o que chega pela entrada padrão e mostra\n"
+    "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset\n"
     "\n"
     "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
     "            [--format runs|ansi|html] ARQUIVO\n"
@@ -105,6 +110,8 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     if (o.command == QLatin1String("build")) code = Build(o, out, err);
     else if (o.command == QLatin1String("download")) code = Download(o, out, err);
     else if (o.command == QLatin1String("debug")) code = Debug(o, out, err);
+    else if (o.command == QLatin1String("program")) code = Program(o, out, err);
+    else if (o.command == QLatin1String("terminal")) code = Terminal(o, out, err);
     else if (o.command == QLatin1String("highlight")) code = HighlightCommand(o, out, err);
     else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.

@@ -39,6 +39,8 @@ void InstallCancelHandler();
 int Build(const Options& o, QTextStream& out, QTextStream& err);
 int Download(const Options& o, QTextStream& out, QTextStream& err);
 int Debug(const Options& o, QTextStream& out, QTextStream& err);
+int Program(const Options& o, QTextStream& out, QTextStream& err);
+int Terminal(const Options& o, QTextStream& out, QTextStream& err);
 int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err);
 
 } // namespace Cli

@@ -2,6 +2,7 @@
 // device path to give the IDE (VT.INI [Portas] COM1=...) or vortan-cli (--port ...).
 #include "board/vt1board.h"
 #include "sim/ptylink.h"
+#include "sim/sim_avr.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +19,7 @@ namespace {
 
 const char kUsage[] =
     "uso: vortan-board-sim vt1 [opções]\n"
+    "     vortan-board-sim avr [opções]   (vortan-board-sim avr --help)\n"
     "\n"
     "  --version HH          versão do firmware em hexadecimal (padrão 21: versão 2.1)\n"
     "  --save ARQUIVO        grava cada imagem recebida (256 bytes, posição 0 primeiro)\n"
@@ -46,6 +48,7 @@ int main(int argc, char* argv[]) {
         args.first() == QLatin1String("-h"))
         return Fail(QStringLiteral("indique a placa"));
     const QString kind = args.takeFirst();
+    if (kind == QLatin1String("avr")) return RunAvrSim(args);
     if (kind != QLatin1String("vt1"))
         return Fail(QStringLiteral("placa desconhecida: %1").arg(kind));
 

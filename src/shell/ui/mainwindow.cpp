@@ -72,6 +72,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     m_frmErro = new frmErro(this);
     m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
                               [this](bool on) { m_cancelado = on; }, this);
+    CreateAvrBoardParts();
     CreateHelpWindows();
     qApp->installEventFilter(this);
     FormCreate();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/serialhost.h"
 #include "board/memoryimages.h"
+#include "board/serialhost.h"
 #include "build/buildhost.h"
 #include "build/toolrunner.h"
 #include "shell/dialogs.h"
@@ -14,11 +14,12 @@
 #include <memory>
 
 class ColorMemo;
-class frmDebug;
 class frmAbout;
+class frmDebug;
 class frmErro;
 class frmHelp;
 class frmMessage;
+class frmTerminal;
 class frmUpgrade;
 class HelpKeys;
 class GradProgress;
@@ -92,6 +93,11 @@ public:
 
     // --- AVR builds: the flash and EEPROM images they fill and the programming sends.
     MemoryImages& Images() { return m_images; }
+
+    // --- AVR board (mainwindow_avr.cpp): programming, reset buttons, terminal.
+    frmTerminal* TerminalForm() const { return m_frmTerminal; }
+    // Characters arrived on the port: shown by the terminal while it is visible.
+    void ComPort1RxChar(int count);
 
     SerialPort* ComPort1 = nullptr;
 
@@ -203,6 +209,8 @@ protected:
 
 private:
     void CreateControls();
+    void CreateAvrBoardParts();
+    void ResetOff();
     void CreateMenus();
     void BuildHelpMenu();
     void FormCreate();
@@ -231,8 +239,9 @@ private:
     TargetModel m_target;
     ToolRunner m_runner;
     frmErro* m_frmErro = nullptr;
-    frmDebug* m_frmDebug = nullptr;
     MemoryImages m_images; // AVR builds
+    frmDebug* m_frmDebug = nullptr;
+    frmTerminal* m_frmTerminal = nullptr; // AVR board
 
     QString m_nomeArquivo;
     QString m_dirFonte;

@@ -1,0 +1,185 @@
+#include "board/ui/frmterminal.h"
+
+#include "board/resetcontrol.h"
+#include "board/serialport.h"
+#include "board/terminaltext.h"
+#include "shell/dialogs.h"
+#include "shell/vortanerror.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextCursor>
+#include <QToolButton>
+
+namespace {
+constexpr int kWidth = 620;
+constexpr int kHeight = 430;
+} // namespace
+
+frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
+    : QDialog(parent), m_port(port), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("frmTerminal"));
+    setWindowTitle(QStringLiteral("Terminal"));
+    setFixedSize(kWidth, kHeight);
+    setModal(true);
+
+    auto button = [this](const QString& name, const QString& tip, QStyle::StandardPixmap icon,
+                         int left) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setIcon(style()->standardIcon(icon));
+        b->setIconSize(QSize(20, 20));
+        b->setAutoRaise(true);
+        b->setGeometry(left, 4, 25, 25);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    cmdResetOn = button(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"),
+                        QStyle::SP_MediaPlay, 8);
+    cmdResetOff = button(QStringLiteral("cmdResetOff"), QString::fromUtf8("Mantém em Reset"),
+                         QStyle::SP_MediaStop, 32);
+    cmdResetOff->setEnabled(false);
+    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Apaga"),
+                          QStyle::SP_DialogResetButton, 64);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems(TerminalText::RateNames());
+    ComboBox1->setCurrentIndex(TerminalText::kDefaultRateIndex);
+    ComboBox1->setGeometry(96, 5, 110, 23);
+    ComboBox1->setFocusPolicy(Qt::NoFocus);
+    cmdEnd =
+        button(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
+    Memo1->setMaximumBlockCount(kMaxLines);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setPixelSize(13);
+    Memo1->setFont(mono);
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo2 = new QPlainTextEdit(this);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setFont(mono);
+    Memo2->installEventFilter(this);
+
+    connect(cmdResetOn, &QToolButton::clicked, this, &frmTerminal::cmdResetOnClick);
+    connect(cmdResetOff, &QToolButton::clicked, this, &frmTerminal::cmdResetOffClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &frmTerminal::SpeedButton1Click);
+    connect(cmdEnd, &QToolButton::clicked, this, &frmTerminal::cmdEndClick);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &frmTerminal::ComboBox1Change);
+
+    m_batch.setSingleShot(true);
+    connect(&m_batch, &QTimer::timeout, this, &frmTerminal::FlushReceived);
+    FormCreate();
+}
+
+void frmTerminal::FormCreate() {
+    Memo1->setGeometry(5, 33, width() - 10, height() - 148);
+    const int top = Memo1->geometry().bottom() + 6;
+    Memo2->setGeometry(5, top, width() - 10, height() - top - 5);
+}
+
+void frmTerminal::Guard(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const VortanError& e) {
+        m_dialogs->Failure(e.Text());
+    }
+}
+
+void frmTerminal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The rate is applied at every showing, also where no window manager activates it.
+    FormActivate();
+}
+
+void frmTerminal::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void frmTerminal::hideEvent(QHideEvent* event) {
+    // What arrived up to the closing stays in the receive area for the next showing.
+    FlushReceived();
+    QDialog::hideEvent(event);
+}
+
+void frmTerminal::FormActivate() {
+    Memo2->setFocus();
+    ComboBox1Change();
+}
+
+void frmTerminal::ComboBox1Change() {
+    const int i = ComboBox1->currentIndex();
+    if (i < 0) return;
+    Guard([&] { m_port->SelectBaudRate(TerminalText::RateAt(i)); });
+}
+
+bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo2 && event->type() == QEvent::KeyPress) {
+        // Memo2KeyPress: each typed character goes out as its single byte (Enter as CR,
+        // Backspace as 0x08) while the reset is released; the typing area shows it anyway.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && m_port->IsOpen()) {
+            const QByteArray bytes = text.toLatin1();
+            Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTerminal::Received(const QByteArray& bytes) {
+    m_pending += TerminalText::Translate(bytes);
+    if (!m_batch.isActive()) m_batch.start(kBatchMs);
+}
+
+void frmTerminal::FlushReceived() {
+    m_batch.stop();
+    if (m_pending.isEmpty()) return;
+    QTextCursor c(Memo1->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(m_pending);
+    m_pending.clear();
+    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+}
+
+void frmTerminal::SpeedButton1Click() {
+    // Bytes waiting for their batch were received before the clearing: they go too.
+    m_batch.stop();
+    m_pending.clear();
+    Memo1->clear();
+    Memo2->clear();
+}
+
+void frmTerminal::cmdResetOnClick() {
+    Guard([&] {
+        if (ResetControl::BusyElsewhere(*m_port))
+            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        cmdResetOn->setEnabled(false);
+        cmdResetOff->setEnabled(true);
+        ResetControl::Release(*m_port);
+    });
+}
+
+void frmTerminal::cmdResetOffClick() {
+    Guard([&] {
+        cmdResetOn->setEnabled(true);
+        cmdResetOff->setEnabled(false);
+        ResetControl::Hold(*m_port, true);
+    });
+}
+
+void frmTerminal::cmdEndClick() {
+    if (m_port->IsOpen()) cmdResetOffClick();
+    accept();
+}

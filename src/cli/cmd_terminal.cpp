@@ -1,0 +1,99 @@
+#include "cli/cli.h"
+
+#include "board/resetcontrol.h"
+#include "board/serialport.h"
+#include "board/terminaltext.h"
+#include "shell/inifile.h"
+#include "shell/vortanerror.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace Cli {
+
+int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
+    const QString portName = o.Value(QStringLiteral("port"));
+    if (portName.isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    const QString baud = o.Value(QStringLiteral("baud"), QStringLiteral("19200"));
+    const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
+    if (rateIndex < 0)
+        return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
+
+    IniFile ini(QDir(o.dir).absoluteFilePath(QStringLiteral("VT.INI")));
+    SerialPort port;
+    port.SetPortMap(&ini);
+    port.SetPortName(portName);
+    port.SelectBaudRate(TerminalText::RateAt(rateIndex));
+
+    QEventLoop loop;
+    int code = kOk;
+    // Any failure inside the loop ends the session the same way: its text on stderr, the
+    // reset held and the port closed.
+    const auto guarded = [&](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const VortanError& e) {
+            err << e.Text() << Qt::endl;
+            code = kFileOrPort;
+            loop.quit();
+        }
+    };
+
+    QObject::connect(&port, &SerialPort::OnRxChar, &loop, [&](int) {
+        guarded([&] {
+            const int n = port.BytesWaiting();
+            if (n <= 0) return;
+            QByteArray bytes(n, '\0');
+            bytes.truncate(port.ReadBytes(bytes.data(), n));
+            out << TerminalText::Translate(bytes);
+            out.flush();
+        });
+    });
+    // What comes on stdin goes out as it comes, byte for byte; its end ends the session.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+        if (n <= 0) {
+            input.setEnabled(false);
+            loop.quit();
+            return;
+        }
+        guarded([&] { port.WriteBytes(buf, int(n)); });
+    });
+    // Ctrl-C is a flag set by a signal handler; it is looked at 10 times a second.
+    QTimer interrupt;
+    QObject::connect(&interrupt, &QTimer::timeout, &loop, [&] {
+        if (CancelRequested()) loop.quit();
+    });
+    interrupt.start(100);
+
+    try {
+        ResetControl::Release(port);
+    } catch (const VortanError& e) {
+        err << e.Text() << Qt::endl;
+        port.CloseQuietly();
+        return kFileOrPort;
+    }
+    err << QStringLiteral("Reset liberado em %1 a %2 bps; fim da entrada ou Ctrl-C encerra.")
+               .arg(portName, baud)
+        << Qt::endl;
+    loop.exec();
+    try {
+        ResetControl::Hold(port, true);
+    } catch (const VortanError& e) {
+        err << e.Text() << Qt::endl;
+        code = kFileOrPort;
+    }
+    if (CancelRequested() && code == kOk) code = kCancelled;
+    return code;
+}
+
+} // namespace Cli

@@ -1,0 +1,122 @@
+#include "board/hexloader.h"
+#include "common/avrtooldir.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+// vortan-cli program and terminal against vortan-board-sim avr on a pseudo-terminal: the
+// executables as a user runs them.
+class TestCliProgram : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AvrToolDir> m_dir;
+    std::unique_ptr<QProcess> m_sim;
+    QString m_device;
+
+    void StartSim(const QStringList& options) {
+        m_sim = std::make_unique<QProcess>();
+        m_sim->start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-board-sim"),
+                     QStringList{"avr"} + options);
+        QVERIFY(m_sim->waitForReadyRead(5000));
+        m_device = QString::fromLocal8Bit(m_sim->readLine()).trimmed();
+        QVERIFY(m_device.startsWith("/dev/"));
+    }
+    void StartCli(QProcess& p, const QStringList& args) {
+        p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                QStringList{"--dir", m_dir->Path()} + args);
+        QVERIFY(p.waitForStarted());
+    }
+    QString Source(const QByteArray& text) {
+        m_dir->Write("p.bas", text);
+        return m_dir->File("p.bas");
+    }
+
+private slots:
+    void init() { m_dir = std::make_unique<AvrToolDir>(); }
+    void cleanup() {
+        if (m_sim) {
+            m_sim->kill();
+            m_sim->waitForFinished();
+        }
+        m_sim.reset();
+    }
+
+    // The images the build loaded are what the simulated board saved.
+    void programBasic() {
+        StartSim({"--flash", m_dir->File("f.hex"), "--eeprom", m_dir->File("e.hex"), "--ack-text",
+                  "ok "});
+        const QString src =
+            Source("'hex 000000:C001\r\n'hex 000041:9508\r\n'eep 0000:11\r\n'eep 0002:33\r\n");
+        QProcess p;
+        StartCli(p, {"program", "--board", "M8", "--port", m_device, src});
+        QVERIFY(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray("VT AVR 1.0\n"));
+        QVERIFY2(err.contains("Procurando VT, ESC cancela") && err.contains("100%"),
+                 qPrintable(err));
+
+        QByteArray flash(2 * 0x42, '\0');
+        flash[0] = char(0x01);
+        flash[1] = char(0xC0);
+        flash[2 * 0x41] = char(0x08);
+        flash[2 * 0x41 + 1] = char(0x95);
+        QTRY_COMPARE_WITH_TIMEOUT(m_dir->Read("f.hex"), HexLoader::IntelHex(flash), 5000);
+        QCOMPARE(m_dir->Read("e.hex"), HexLoader::IntelHex(QByteArray("\x11\x00\x33", 3)));
+    }
+
+    void programFailures_data() {
+        QTest::addColumn<QStringList>("simOptions");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("Ctrl-C while the board is silent")
+            << QStringList{"--stop-after", "5"} << "" << 4 << "Cancelado.";
+        QTest::newRow("no such port")
+            << QStringList() << "/dev/vortan-no-such-port" << 3 << "Unable to open com port";
+    }
+    void programFailures() {
+        QFETCH(QStringList, simOptions);
+        QFETCH(QString, port);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stderrHas);
+        StartSim(simOptions);
+        QProcess p;
+        StartCli(p, {"program", "--board", "M16", "--port", port.isEmpty() ? m_device : port,
+                     Source("'hex 000050:1234\r\n")});
+        QByteArray err;
+        if (exitCode == 4) {
+            QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("VT AVR 1.0"),
+                                     10000);
+            ::kill(pid_t(p.processId()), SIGINT);
+        }
+        QVERIFY(p.waitForFinished(15000));
+        QCOMPARE(p.exitCode(), exitCode);
+        err += p.readAllStandardError();
+        QVERIFY2(QString::fromUtf8(err).contains(stderrHas), err.constData());
+    }
+
+    // The terminal sends stdin as it comes and prints what the board sends, CR as the line
+    // end and LF dropped; the end of stdin ends it.
+    void terminal() {
+        StartSim({"--uart", "Ola\\r\\n", "--uart-interval", "100", "--echo"});
+        QProcess p;
+        StartCli(p, {"terminal", "--port", m_device});
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown += p.readAllStandardOutput()).contains("Ola\n"), 5000);
+        QVERIFY(!shown.contains('\r'));
+        p.write("xy\r");
+        QTRY_VERIFY_WITH_TIMEOUT((shown += p.readAllStandardOutput()).contains("xy\n"), 5000);
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (received += m_sim->readAllStandardError()).contains("programa recebeu: y"), 5000);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestCliProgram)
+#include "tst_cliprogram.moc"
