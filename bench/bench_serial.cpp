@@ -36,7 +36,7 @@ public:
     Button Message(const QString&, const QString&, Icon, int) override { return Ok; }
     QString OpenFileName(const FileSpec&) override { return {}; }
     QString SaveFileName(const FileSpec&) override { return {}; }
-    bool PrintDialog() override { return false; }
+    bool PrintDialog(const QStringList&) override { return false; }
     void PrinterSetupDialog() override {}
 };
 
