@@ -29,7 +29,6 @@ const char kUsageText[] =
     "  terminal --port PORTA [--baud 2400|4800|9600|19200]\n"
     "      libera o reset da placa AVR, envia o que chega pela entrada padrão e mostra\n"
     "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset\n"
-    "\n"
     "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
     "            [--format runs|ansi|html] ARQUIVO\n"
     "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
