@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -46,10 +47,26 @@ bool QtPortBackend::IsPtyDevice(const QString& device) {
     return maj >= 136 && maj <= 143; // Unix98 pty slaves
 }
 
+bool QtPortBackend::DeviceStillThere() {
+    // A read error can be a wake-up that found nothing to read (the read returned 0 bytes).
+    // A device that is really gone has left its file (an unplugged adapter) or reports a
+    // hang-up on its descriptor (an adapter mid-removal, a pty whose other end closed).
+    if (!QFileInfo::exists(m_port.portName()) && !QFileInfo::exists(QStringLiteral("/dev/") + m_port.portName()))
+        return false;
+    pollfd probe{int(m_port.handle()), POLLIN, 0};
+    if (probe.fd < 0 || ::poll(&probe, 1, 0) < 0) return false;
+    return (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+}
+
 void QtPortBackend::OnError(QSerialPort::SerialPortError error) {
-    // A read or resource failure on an open port means the device is gone (an unplugged
-    // adapter answers every read with EIO; so does a pty whose other end closed).
+    // A resource failure on an open port means the device is gone (an unplugged adapter
+    // answers every read with EIO; so does a pty whose other end closed). A plain read error
+    // counts only when a probe of the device agrees.
     if (!m_port.isOpen()) return;
+    if (error == QSerialPort::ReadError && DeviceStillThere()) {
+        m_port.clearError();
+        return;
+    }
     if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
         if (m_lost) return;
         m_lost = true;

@@ -32,6 +32,7 @@ public:
 private:
     bool Fail();
     void OnError(QSerialPort::SerialPortError error);
+    bool DeviceStillThere();
 
     QSerialPort m_port;
     bool m_pty = false;
