@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/buildinput.h"
+
 #include "board/hexloader.h"
 #include "build/avrbasicbuild.h"
 #include "build/cbuild.h"
@@ -49,34 +51,15 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     const QString boardName = o.Value(QStringLiteral("board"));
     const Board board = TargetModel::BoardFromTipo(boardName);
     if (board == Board::None) return Usage(err, QStringLiteral("placa desconhecida: %1").arg(boardName));
-    QString lang = o.Value(QStringLiteral("lang")).isEmpty() ? QStringLiteral("BASIC") : o.Value(QStringLiteral("lang")).toUpper();
-    if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
     const QString exportDir = o.Value(QStringLiteral("export"));
     if (!exportDir.isEmpty() && !IsAvr(board))
         return Usage(err, QStringLiteral("--export serve só às placas AVR (M8, M16, M32)"));
 
-    const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
-    if (!QFileInfo(dir).isDir()) {
-        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(dir) << Qt::endl;
-        return kFileOrPort;
-    }
-    QStringList lines;
-    if (!SourceFile::Load(o.positional.first(), &lines)) {
-        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
-        return kFileOrPort;
-    }
+    BuildInput in;
+    if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
+    const QString& dir = in.Dir;
 
-    // The language command and then the board command, as the IDE's start-up applies them.
-    TargetModel target(nullptr, nullptr);
-    target.Restore(lang, boardName);
-    if (board == Board::M32 && target.SelectedBoard() == Board::None) {
-        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).")
-            << Qt::endl;
-        return kUsage;
-    }
-
-    CliHost host(lines, target.SelectedBoard(), target.BasicChecked(), err);
+    CliHost host(in.Lines, in.TargetBoard, in.Basic, err);
     ToolRunner runner(dir);
     runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     try {

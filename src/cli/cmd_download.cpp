@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/buildinput.h"
+
 #include "board/serialerror.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
@@ -29,34 +31,20 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     if (portName.isEmpty())
         return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
 
-    const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
-    if (!QFileInfo(dir).isDir()) {
-        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(dir) << Qt::endl;
-        return kFileOrPort;
-    }
-    QStringList lines;
-    if (!SourceFile::Load(o.positional.first(), &lines)) {
-        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
-        return kFileOrPort;
-    }
+    BuildInput in;
+    if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
+    const QString& dir = in.Dir;
 
-    CliHost build(lines, board, true, err);
-    ToolRunner runner(dir);
-    runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    IniFile ini(dir + QStringLiteral("VT.INI"));
-    SerialPort port;
-    port.SetPortMap(&ini);
-    port.SetPortName(portName);
-    CliSerialHost host(err);
+    BoardSession session(in, portName, err);
+    CliHost& build = session.Build;
+    ToolRunner& runner = session.Runner;
+    SerialPort& port = session.Port;
+    CliSerialHost& host = session.Host;
 
     // Built first, as the IDE's Download does when the source is not built.
     const auto ensureBuilt = [&] {
         Vt1Build::Run(build, runner, dir);
-        if (!build.Compilado())
-            out << build.FailureReport();
-        else
-            err << build.Panel1().trimmed() << Qt::endl;
-        return build.Compilado();
+        return session.ReportBuild(out);
     };
     Vt1Download::Outcome result;
     try {

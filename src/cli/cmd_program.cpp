@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/buildinput.h"
+
 #include "board/avrprogram.h"
 #include "board/serialport.h"
 #include "build/avrbasicbuild.h"
@@ -25,41 +27,19 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
         return Usage(err,
                      QStringLiteral("a gravação é para as placas AVR (--board M8, M16 ou M32): %1")
                          .arg(boardName));
-    const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
-    if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(
-            err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
     const QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
         return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
 
-    const QString dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
-    if (!QFileInfo(dir).isDir()) {
-        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(dir) << Qt::endl;
-        return kFileOrPort;
-    }
-    QStringList lines;
-    if (!SourceFile::Load(o.positional.first(), &lines)) {
-        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
-        return kFileOrPort;
-    }
-    // The language command and then the board command, as the IDE's start-up applies them.
-    TargetModel target(nullptr, nullptr);
-    target.Restore(lang, boardName);
-    if (target.SelectedBoard() == Board::None) {
-        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).")
-            << Qt::endl;
-        return kUsage;
-    }
+    BuildInput in;
+    if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
+    const QString& dir = in.Dir;
 
-    CliHost build(lines, target.SelectedBoard(), target.BasicChecked(), err);
-    ToolRunner runner(dir);
-    runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    IniFile ini(dir + QStringLiteral("VT.INI"));
-    SerialPort port;
-    port.SetPortMap(&ini);
-    port.SetPortName(portName);
-    CliSerialHost host(err);
+    BoardSession session(in, portName, err);
+    CliHost& build = session.Build;
+    ToolRunner& runner = session.Runner;
+    SerialPort& port = session.Port;
+    CliSerialHost& host = session.Host;
 
     AvrProgram::Steps steps;
     steps.ensureBuilt = [&] {
@@ -67,11 +47,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
             AvrBasicBuild::Run(build, runner, dir, o.debug, build.Images());
         else
             CBuild::Run(build, runner, dir, o.debug, build.Images());
-        if (!build.Compilado())
-            out << build.FailureReport();
-        else
-            err << build.Panel1().trimmed() << Qt::endl;
-        return build.Compilado();
+        return session.ReportBuild(out);
     };
     AvrProgram::Outcome result;
     try {

@@ -1,0 +1,55 @@
+#include "cli/buildinput.h"
+
+#include "shell/sourcefile.h"
+#include "shell/targetmodel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Cli {
+
+int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in) {
+    const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
+    if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
+        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+
+    in->Dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
+    if (!QFileInfo(in->Dir).isDir()) {
+        err << QStringLiteral("Diretório do programa não encontrado: %1").arg(in->Dir) << Qt::endl;
+        return kFileOrPort;
+    }
+    if (!SourceFile::Load(o.positional.first(), &in->Lines)) {
+        err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
+        return kFileOrPort;
+    }
+
+    TargetModel target(nullptr, nullptr);
+    target.Restore(lang, boardName);
+    if (target.SelectedBoard() == Board::None) {
+        // Only the VT M32 with BASIC gets here: that board is offered with C alone.
+        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).") << Qt::endl;
+        return kUsage;
+    }
+    in->TargetBoard = target.SelectedBoard();
+    in->Basic = target.BasicChecked();
+    return kOk;
+}
+
+BoardSession::BoardSession(const BuildInput& in, const QString& portName, QTextStream& err)
+    : Err(err),
+      Build(in.Lines, in.TargetBoard, in.Basic, err),
+      Runner(in.Dir),
+      Ini(in.Dir + QStringLiteral("VT.INI")),
+      Host(err) {
+    Runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
+    Port.SetPortMap(&Ini);
+    Port.SetPortName(portName);
+}
+
+bool BoardSession::ReportBuild(QTextStream& out) {
+    if (!Build.Compilado()) out << Build.FailureReport();
+    else Err << Build.Panel1().trimmed() << Qt::endl;
+    return Build.Compilado();
+}
+
+} // namespace Cli

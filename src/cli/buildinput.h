@@ -1,0 +1,49 @@
+#pragma once
+
+#include "board/serialport.h"
+#include "build/buildhost.h"
+#include "build/toolrunner.h"
+#include "cli/cli.h"
+#include "cli/clihost.h"
+#include "cli/cliserialhost.h"
+#include "shell/inifile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace Cli {
+
+// What a command that builds a source needs: the program directory, the source's lines, and
+// the board and language after the language and board commands ran as the IDE's start-up
+// runs them.
+struct BuildInput {
+    QString Dir;
+    QStringList Lines;
+    Board TargetBoard = Board::None;
+    bool Basic = true;
+};
+
+// Checks "--lang", the program directory and FILE, loads FILE as Abrir does and selects the
+// board named by `boardName`. Returns kOk, or the exit code after telling why on err.
+int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in);
+
+// What a command that builds a source and then talks to a board holds: the windowless build
+// host, the tool runner, the port (its name mapped through the program directory's VT.INI)
+// and the host that reports the transfer on stderr.
+struct BoardSession {
+    BoardSession(const BuildInput& in, const QString& portName, QTextStream& err);
+
+    // After the build a transfer ran first: prints what the IDE would show (the failure on
+    // stdout, the memory use on stderr) and tells whether the source was built.
+    bool ReportBuild(QTextStream& out);
+
+    QTextStream& Err;
+    CliHost Build;
+    ToolRunner Runner;
+    IniFile Ini;
+    SerialPort Port;
+    CliSerialHost Host;
+};
+
+} // namespace Cli
