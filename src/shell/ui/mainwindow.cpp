@@ -181,8 +181,8 @@ void MainWindow::CreateControls() {
     RichEdit1->setTabChangesFocus(false);
     RichEdit1->SetFixedFont(13);
     RichEdit1->SetColorRules(RuleSets::SourceRules());
-    RichEdit1->installEventFilter(this);
-    RichEdit1->viewport()->installEventFilter(this);
+    // Key releases and clicks in the editor reach eventFilter through the application-wide
+    // filter installed for the Escape key.
     connect(RichEdit1, &QPlainTextEdit::textChanged, this, &MainWindow::RichEdit1Change);
 
     MemoAsm = new QPlainTextEdit(TabSheet2);
