@@ -1,6 +1,7 @@
 #include "board/serialport.h"
 #include "common/scripteddialogs.h"
 #include "common/testfiles.h"
+#include "common/testpty.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "shell/formlayout.h"
@@ -24,18 +25,7 @@ namespace {
 void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
 using TestFiles::Read;
 
-// A pseudo-terminal whose slave side stands in for a serial device.
-struct Pty {
-    int master = -1;
-    QString slave;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~Pty() {
-        if (master >= 0) ::close(master);
-    }
-};
+using Pty = TestPty;
 
 } // namespace
 

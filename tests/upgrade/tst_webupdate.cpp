@@ -1,6 +1,8 @@
 #include "board/serialport.h"
 #include "common/localhttpserver.h"
 #include "common/scripteddialogs.h"
+#include "common/testfiles.h"
+#include "common/testpty.h"
 #include "editor/ui/colormemo.h"
 #include "shell/ui/frmmessage.h"
 #include "shell/ui/mainwindow.h"
@@ -461,8 +463,12 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(int, questions);
         QTemporaryDir dir;
+        TestPty pty;
+        QVERIFY(TestFiles::Write(dir.filePath(QStringLiteral("VT.INI")),
+                                 "[Portas]\r\nCOM1=" + pty.slave.toLocal8Bit() + "\r\n"));
         ScriptedDialogs dialogs;
         MainWindow window(dir.path(), false, &dialogs);
+        QCOMPARE(window.ComPort1->PortName(), QStringLiteral("COM1"));
         window.ComPort1->SetPortOpen(true);
         if (modified) window.RichEdit1->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
         dialogs.Answers << Dialogs::Button(answer);
