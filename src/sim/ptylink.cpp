@@ -67,10 +67,10 @@ bool PtyLink::Open() {
     return true;
 }
 
-int PtyLink::CurrentRate() const {
+int PtyLink::HostRate() const {
     termios t{};
     // On a pty the master reads the settings the host made on the slave.
-    if (tcgetattr(m_master, &t) != 0) return 4800;
+    if (m_master < 0 || tcgetattr(m_master, &t) != 0) return 0;
     switch (cfgetospeed(&t)) {
     case B1200:
         return 1200;
@@ -89,8 +89,13 @@ int PtyLink::CurrentRate() const {
     case B115200:
         return 115200;
     default:
-        return 4800;
+        return 0;
     }
+}
+
+int PtyLink::CurrentRate() const {
+    const int rate = HostRate();
+    return rate != 0 ? rate : 4800;
 }
 
 // One byte on an 8N1 line: start bit, 8 data bits, stop bit.

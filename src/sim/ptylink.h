@@ -29,6 +29,10 @@ public:
 
     void ToHost(const QByteArray& bytes) override;
 
+    // The bit rate the host set on its end of the pty; 0 when it cannot be read or is not
+    // one a board uses.
+    int HostRate() const;
+
 private:
     void OnReadable();
     int CurrentRate() const;

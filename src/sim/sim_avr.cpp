@@ -87,25 +87,6 @@ QString Printable(const QByteArray& bytes) {
     return s;
 }
 
-// The rate the host set on its end of the pty; the board otherwise learns it only from the
-// bytes the host sends, and the running program talks before the terminal types anything.
-int HostRate(int fd) {
-    termios t{};
-    if (fd < 0 || tcgetattr(fd, &t) != 0) return 0;
-    switch (cfgetospeed(&t)) {
-    case B2400:
-        return 2400;
-    case B4800:
-        return 4800;
-    case B9600:
-        return 9600;
-    case B19200:
-        return 19200;
-    default:
-        return 0;
-    }
-}
-
 bool Save(const QString& path, const QByteArray& data) {
     if (path.isEmpty()) return true;
     if (data.isEmpty()) return !QFile::exists(path) || QFile::remove(path);
@@ -162,11 +143,11 @@ int RunAvrSim(const QStringList& args) {
                      std::strerror(errno));
         return 3;
     }
-    const int probe =
-        ::open(QFile::encodeName(link.DevicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    // The board otherwise learns the host's rate only from the bytes the host sends, and the
+    // running program talks before the terminal types anything.
     QTimer rateWatch;
     QObject::connect(&rateWatch, &QTimer::timeout, [&] {
-        const int rate = HostRate(probe);
+        const int rate = link.HostRate();
         if (rate != 0 && rate != board.Rate()) board.SetRate(rate);
     });
     rateWatch.start(50);
