@@ -1,6 +1,7 @@
 // The source editor's colouring cost: one full repaint of the visible lines and one typed
 // character, for files of 1,000, 10,000 and 100,000 lines in a window of about 40 lines.
 // The cost should follow the visible lines, not the file.
+#include "benchcommon.h"
 #include "editor/highlight.h"
 #include "editor/ui/colormemo.h"
 
@@ -108,11 +109,4 @@ BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORTAN_BENCH_MAIN()

@@ -2,6 +2,7 @@
 // Every byte takes its 19200-baud wire time in each direction, so the run can be no faster
 // than the bytes exchanged; the figures are how close it comes (elapsed / wire time) and how
 // much processor time the host side spends meanwhile (CPU / elapsed).
+#include "benchcommon.h"
 #include "board/avrprogram.h"
 #include "board/memoryimages.h"
 #include "board/serialhost.h"
@@ -18,15 +19,6 @@
 
 namespace {
 
-class BenchDialogs : public Dialogs {
-public:
-    Button Message(const QString&, const QString&, Icon, int) override { return Ok; }
-    QString OpenFileName(const FileSpec&) override { return {}; }
-    QString SaveFileName(const FileSpec&) override { return {}; }
-    bool PrintDialog(const QStringList&) override { return false; }
-    void PrinterSetupDialog() override {}
-};
-
 class BenchHost : public SerialHost {
 public:
     void SetStatus(const QString& text) override { m_status = text; }
@@ -41,7 +33,7 @@ public:
 private:
     QString m_status;
     bool m_cancel = false;
-    BenchDialogs m_dialogs;
+    QuietDialogs m_dialogs;
 };
 
 // Bytes on the wire for the whole dialogue, both directions: the identification, the begin
@@ -121,10 +113,4 @@ BENCHMARK(BM_ProgramFullImage)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORTAN_BENCH_MAIN()

@@ -4,6 +4,7 @@
 //  Download/WireTime/<baud>: a download to `vortan-board-sim vt1 --wire-time`; the transfer
 //    (0xAA and 256 bytes, each echoed) against the time those 513 bytes take on an 8N1 line
 //    at that rate. Target: at most 1.05.
+#include "benchcommon.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
@@ -30,15 +31,6 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-class QuietDialogs : public Dialogs {
-public:
-    Button Message(const QString&, const QString&, Icon, int) override { return Ok; }
-    QString OpenFileName(const FileSpec&) override { return {}; }
-    QString SaveFileName(const FileSpec&) override { return {}; }
-    bool PrintDialog(const QStringList&) override { return false; }
-    void PrinterSetupDialog() override {}
-};
 
 void WriteImage(const QString& dir) {
     QFile f(dir + QStringLiteral("/code.obj"));
@@ -158,11 +150,4 @@ BENCHMARK(WireTime)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VORTAN_BENCH_MAIN()
