@@ -35,6 +35,13 @@ int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& e
     return kOk;
 }
 
+int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in,
+                        QString* portName) {
+    *portName = o.Value(QStringLiteral("port"));
+    if (portName->isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    return PrepareBuildInput(o, boardName, err, in);
+}
+
 BoardSession::BoardSession(const BuildInput& in, const QString& portName, QTextStream& err)
     : Err(err),
       Build(in.Lines, in.TargetBoard, in.Basic, err),

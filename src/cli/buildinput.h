@@ -28,6 +28,10 @@ struct BuildInput {
 // board named by `boardName`. Returns kOk, or the exit code after telling why on err.
 int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in);
 
+// The same for a command that then talks to a board: "--port" is required as well.
+int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in,
+                        QString* portName);
+
 // What a command that builds a source and then talks to a board holds: the windowless build
 // host, the tool runner, the port (its name mapped through the program directory's VT.INI)
 // and the host that reports the transfer on stderr.

@@ -27,29 +27,21 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         return Usage(
             err,
             QStringLiteral("o download é para as placas VT1 (--board LT ou 1): %1").arg(boardName));
-    const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
-
     BuildInput in;
-    if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
+    QString portName;
+    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
     const QString& dir = in.Dir;
-
     BoardSession session(in, portName, err);
-    CliHost& build = session.Build;
-    ToolRunner& runner = session.Runner;
-    SerialPort& port = session.Port;
-    CliSerialHost& host = session.Host;
 
     // Built first, as the IDE's Download does when the source is not built.
     const auto ensureBuilt = [&] {
-        Vt1Build::Run(build, runner, dir);
+        Vt1Build::Run(session.Build, session.Runner, dir);
         return session.ReportBuild(out);
     };
     Vt1Download::Outcome result;
     try {
-        PortClaim claim(port, QStringLiteral("Download"));
-        result = Vt1Download::Run(host, port, dir, ensureBuilt);
+        PortClaim claim(session.Port, QStringLiteral("Download"));
+        result = Vt1Download::Run(session.Host, session.Port, dir, ensureBuilt);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kFileOrPort;
@@ -64,12 +56,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
-        out << host.Status().trimmed() << Qt::endl;
+        out << session.Host.Status().trimmed() << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Done:
         break;
     }
-    out << host.Status().trimmed() << Qt::endl;
+    out << session.Host.Status().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {
         err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
         return kCancelled;

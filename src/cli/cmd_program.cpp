@@ -27,36 +27,28 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
         return Usage(err,
                      QStringLiteral("a gravação é para as placas AVR (--board M8, M16 ou M32): %1")
                          .arg(boardName));
-    const QString portName = o.Value(QStringLiteral("port"));
-    if (portName.isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
-
     BuildInput in;
-    if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
+    QString portName;
+    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
     const QString& dir = in.Dir;
-
     BoardSession session(in, portName, err);
-    CliHost& build = session.Build;
-    ToolRunner& runner = session.Runner;
-    SerialPort& port = session.Port;
-    CliSerialHost& host = session.Host;
 
     AvrProgram::Steps steps;
     steps.ensureBuilt = [&] {
-        if (build.LanguageIsBasic())
-            AvrBasicBuild::Run(build, runner, dir, o.debug, build.Images());
+        if (session.Build.LanguageIsBasic())
+            AvrBasicBuild::Run(session.Build, session.Runner, dir, o.debug, session.Build.Images());
         else
-            CBuild::Run(build, runner, dir, o.debug, build.Images());
+            CBuild::Run(session.Build, session.Runner, dir, o.debug, session.Build.Images());
         return session.ReportBuild(out);
     };
     AvrProgram::Outcome result;
     try {
-        PortClaim claim(port, QStringLiteral("Compila e Grava"));
-        result = AvrProgram::Run(host, port, build.Images(), steps);
+        PortClaim claim(session.Port, QStringLiteral("Compila e Grava"));
+        result = AvrProgram::Run(session.Host, session.Port, session.Build.Images(), steps);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         // A build that could not run is a build failure; the rest is the port's.
-        return build.Compilado() ? kFileOrPort : kBuildFailed;
+        return session.Build.Compilado() ? kFileOrPort : kBuildFailed;
     }
     switch (result.result) {
     case AvrProgram::Result::NotBuilt:
@@ -67,7 +59,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     case AvrProgram::Result::Done:
         break;
     }
-    out << host.Status().trimmed() << Qt::endl;
+    out << session.Host.Status().trimmed() << Qt::endl;
     return kOk;
 }
 
