@@ -8,8 +8,8 @@
 #include "board/serialhost.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
-#include "shell/dialogs.h"
-#include "shell/ui/mainwindow.h"
+#include "common/dialogs.h"
+#include "workspace/ui/mainwindow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "shell/ui/frmabout.h"
-#include "shell/ui/mainwindow.h"
+#include "help/ui/frmabout.h"
+#include "workspace/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

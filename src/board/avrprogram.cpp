@@ -1,9 +1,9 @@
 #include "board/avrprogram.h"
 
-#include "board/memoryimages.h"
+#include "image/memoryimages.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
-#include "shell/vortanerror.h"
+#include "common/vortanerror.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
 #include "board/portmap.h"
 
-#include "shell/inifile.h"
+#include "common/settings.h"
 
 #include <QCollator>
 #include <QDir>
@@ -54,26 +54,25 @@ QStringList SystemDevices() {
     return devices;
 }
 
-QString DeviceFor(const QString& portName, const IniFile* ini) {
+QString DeviceFor(const QString& portName, const Settings* settings) {
     if (portName.startsWith(QLatin1Char('/'))) return portName;
     const int n = ComNumber(portName);
     if (n <= 0) return {};
-    if (ini) {
-        const QString mapped = ini->ReadString(kSection, QStringLiteral("COM%1").arg(n), QString());
+    if (settings) {
+        const QString mapped = settings->PortDevice(n);
         if (!mapped.isEmpty()) return mapped;
     }
     const QStringList devices = SystemDevices();
     return n <= devices.size() ? devices[n - 1] : QString();
 }
 
-QStringList ComNames(const IniFile* ini) {
+QStringList ComNames(const Settings* settings) {
     QList<int> numbers;
     const int count = int(SystemDevices().size());
     for (int i = 1; i <= count; ++i) numbers << i;
-    if (ini) {
-        for (int i = 1; i <= 16; ++i)
-            if (!numbers.contains(i) &&
-                !ini->ReadString(kSection, QStringLiteral("COM%1").arg(i), QString()).isEmpty())
+    if (settings) {
+        for (int i = 1; i <= Settings::kMaxMappedPort; ++i)
+            if (!numbers.contains(i) && !settings->PortDevice(i).isEmpty())
                 numbers << i;
     }
     std::sort(numbers.begin(), numbers.end());

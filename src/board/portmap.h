@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class IniFile;
+class Settings;
 
 // Maps the port names the program uses (COM1, COM2, ...) to the machine's serial devices.
 // A mapping written in the settings file (section "Portas", e.g. "COM1=/dev/ttyUSB0") wins;
@@ -12,17 +12,15 @@ class IniFile;
 // plugged-in adapter is therefore COM1 with no configuration.
 namespace PortMap {
 
-inline const QString kSection = QStringLiteral("Portas");
-
 // The system's serial devices in COM order.
 QStringList SystemDevices();
 
 // The device a port name stands for; a name that is already a device path is kept. Empty
 // when nothing stands behind the name.
-QString DeviceFor(const QString& portName, const IniFile* ini);
+QString DeviceFor(const QString& portName, const Settings* settings);
 
 // "COM1", "COM2", ... for every device there is and every name the settings file maps.
-QStringList ComNames(const IniFile* ini);
+QStringList ComNames(const Settings* settings);
 
 // Tries to open the device for exclusive reading and writing, then closes it again.
 bool TryOpen(const QString& device);

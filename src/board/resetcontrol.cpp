@@ -2,7 +2,7 @@
 
 #include "board/avrprogram.h"
 #include "board/serialport.h"
-#include "shell/vortanerror.h"
+#include "common/vortanerror.h"
 
 #include <QThread>
 

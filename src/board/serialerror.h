@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/vortanerror.h"
+#include "common/vortanerror.h"
 
 // A failed port operation. The text is the operation's message followed by
 // " (win error code: %d)" with the system's error number (errno on this platform); errors

@@ -39,7 +39,7 @@ void SerialPort::SetPortName(const QString& name) {
 }
 
 QString SerialPort::DevicePath() const {
-    return PortMap::DeviceFor(m_name, m_ini);
+    return PortMap::DeviceFor(m_name, m_settings);
 }
 
 void SerialPort::Check(bool ok, int code) {
@@ -148,7 +148,7 @@ void SerialPort::SelectBaudRate(BaudRate rate) {
 }
 
 QStringList SerialPort::ListPorts() const {
-    return PortMap::ComNames(m_ini);
+    return PortMap::ComNames(m_settings);
 }
 
 SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<bool()>& cancelled,

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class IniFile;
+class Settings;
 class PortBackend;
 
 // Bit rates the commands use.
@@ -27,7 +27,7 @@ public:
     ~SerialPort() override;
 
     // The settings file that may map port names to devices.
-    void SetPortMap(const IniFile* ini) { m_ini = ini; }
+    void SetPortMap(const Settings* settings) { m_settings = settings; }
     // What stands behind the port at the next open; by default a QSerialPort device.
     // Tests put a simulated board here.
     void SetBackendFactory(BackendFactory factory);
@@ -95,7 +95,7 @@ private:
     void Check(bool ok, int code);
     void ApplyRate();
 
-    const IniFile* m_ini = nullptr;
+    const Settings* m_settings = nullptr;
     BackendFactory m_factory;
     std::unique_ptr<PortBackend> m_backend;
     QString m_name = QStringLiteral("COM3");

@@ -3,8 +3,8 @@
 #include "board/serialerror.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
-#include "shell/dialogs.h"
-#include "shell/vortanerror.h"
+#include "common/dialogs.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "cli/buildinput.h"
 
-#include "shell/sourcefile.h"
-#include "shell/targetmodel.h"
+#include "common/sourcefile.h"
+#include "common/targetmodel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,10 +46,10 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, QTextS
     : Err(err),
       Build(in.Lines, in.TargetBoard, in.Basic, err),
       Runner(in.Dir),
-      Ini(in.Dir + QStringLiteral("VT.INI")),
+      Config(Settings::PathIn(in.Dir)),
       Host(err) {
     Runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    Port.SetPortMap(&Ini);
+    Port.SetPortMap(&Config);
     Port.SetPortName(portName);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "board/serialport.h"
-#include "build/buildhost.h"
-#include "build/toolrunner.h"
+#include "toolchain/buildhost.h"
+#include "toolchain/toolrunner.h"
 #include "cli/cli.h"
 #include "cli/clihost.h"
 #include "cli/cliserialhost.h"
-#include "shell/inifile.h"
+#include "common/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,7 +45,7 @@ struct BoardSession {
     QTextStream& Err;
     CliHost Build;
     ToolRunner Runner;
-    IniFile Ini;
+    Settings Config;
     SerialPort Port;
     CliSerialHost Host;
 };

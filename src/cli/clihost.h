@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/memoryimages.h"
-#include "build/buildhost.h"
-#include "shell/dialogs.h"
+#include "image/memoryimages.h"
+#include "toolchain/buildhost.h"
+#include "common/dialogs.h"
 
 #include <QTextStream>
 #include <optional>

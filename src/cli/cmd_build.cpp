@@ -2,15 +2,15 @@
 
 #include "cli/buildinput.h"
 
-#include "board/hexloader.h"
-#include "build/avrbasicbuild.h"
-#include "build/cbuild.h"
-#include "build/toolrunner.h"
-#include "build/vt1build.h"
+#include "image/hexloader.h"
+#include "toolchain/avrbasicbuild.h"
+#include "toolchain/cbuild.h"
+#include "toolchain/toolrunner.h"
+#include "toolchain/vt1build.h"
 #include "cli/clihost.h"
-#include "shell/sourcefile.h"
-#include "shell/targetmodel.h"
-#include "shell/vortanerror.h"
+#include "common/sourcefile.h"
+#include "common/targetmodel.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "board/serialport.h"
 #include "board/vt1debug.h"
-#include "shell/inifile.h"
-#include "shell/vortanerror.h"
+#include "common/settings.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 
@@ -44,9 +44,9 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     const int count = o.Value(QStringLiteral("count"), QStringLiteral("0")).toInt(&ok);
     if (!ok || count < 0) return Usage(err, QStringLiteral("--count espera um número de pacotes"));
 
-    IniFile ini(QDir(o.dir).absoluteFilePath(QStringLiteral("VT.INI")));
+    Settings settings(Settings::PathIn(o.dir));
     SerialPort port;
-    port.SetPortMap(&ini);
+    port.SetPortMap(&settings);
     port.SetPortName(portName);
     PrintView view(out, o.Flag(QStringLiteral("word")));
     try {

@@ -5,14 +5,14 @@
 #include "board/serialerror.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
-#include "build/toolrunner.h"
-#include "build/vt1build.h"
+#include "toolchain/toolrunner.h"
+#include "toolchain/vt1build.h"
 #include "cli/clihost.h"
 #include "cli/cliserialhost.h"
-#include "shell/inifile.h"
-#include "shell/sourcefile.h"
-#include "shell/targetmodel.h"
-#include "shell/vortanerror.h"
+#include "common/settings.h"
+#include "common/sourcefile.h"
+#include "common/targetmodel.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,15 +4,15 @@
 
 #include "board/avrprogram.h"
 #include "board/serialport.h"
-#include "build/avrbasicbuild.h"
-#include "build/cbuild.h"
-#include "build/toolrunner.h"
+#include "toolchain/avrbasicbuild.h"
+#include "toolchain/cbuild.h"
+#include "toolchain/toolrunner.h"
 #include "cli/clihost.h"
 #include "cli/cliserialhost.h"
-#include "shell/inifile.h"
-#include "shell/sourcefile.h"
-#include "shell/targetmodel.h"
-#include "shell/vortanerror.h"
+#include "common/settings.h"
+#include "common/sourcefile.h"
+#include "common/targetmodel.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFileInfo>

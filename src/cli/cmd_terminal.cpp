@@ -3,8 +3,8 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
-#include "shell/inifile.h"
-#include "shell/vortanerror.h"
+#include "common/settings.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -25,9 +25,9 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     if (rateIndex < 0)
         return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
 
-    IniFile ini(QDir(o.dir).absoluteFilePath(QStringLiteral("VT.INI")));
+    Settings settings(Settings::PathIn(o.dir));
     SerialPort port;
-    port.SetPortMap(&ini);
+    port.SetPortMap(&settings);
     port.SetPortName(portName);
     port.SelectBaudRate(TerminalText::RateAt(rateIndex));
 

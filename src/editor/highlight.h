@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/colorpass.h"
-#include "shell/targetmodel.h"
+#include "common/targetmodel.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "sim/ptylink.h"
-#include "board/simboard.h"
+#include "sim/simboard.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/simboard.h"
+#include "sim/simboard.h"
 
 #include <QObject>
 #include <QSocketNotifier>

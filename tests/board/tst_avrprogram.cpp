@@ -1,12 +1,12 @@
-#include "board/avrboard.h"
+#include "sim/avrboard.h"
 #include "board/avrprogram.h"
-#include "board/memoryimages.h"
+#include "image/memoryimages.h"
 #include "board/resetcontrol.h"
 #include "board/serialerror.h"
 #include "board/serialport.h"
-#include "board/simbackend.h"
+#include "sim/simbackend.h"
 #include "board/terminaltext.h"
-#include "common/serialtesthost.h"
+#include "support/serialtesthost.h"
 
 #include <QTimer>
 #include <QtTest>

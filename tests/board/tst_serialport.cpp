@@ -1,8 +1,9 @@
 #include "board/qtportbackend.h"
 #include "board/serialerror.h"
 #include "board/serialport.h"
-#include "board/simbackend.h"
-#include "shell/inifile.h"
+#include "sim/simbackend.h"
+#include "common/inifile.h"
+#include "common/settings.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -90,8 +91,9 @@ private slots:
         IniFile ini(dir.filePath(QStringLiteral("VT.INI")));
         ini.WriteString(QStringLiteral("Portas"), QStringLiteral("COM2"),
                         QStringLiteral("/dev/ttyXYZ"));
+        Settings settings(ini.Path());
         SerialPort port;
-        port.SetPortMap(&ini);
+        port.SetPortMap(&settings);
         port.SetPortName(QStringLiteral("COM2"));
         QCOMPARE(port.DevicePath(), QStringLiteral("/dev/ttyXYZ"));
         QVERIFY(port.ListPorts().contains(QStringLiteral("COM2")));

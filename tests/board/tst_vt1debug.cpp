@@ -1,9 +1,9 @@
 #include "board/serialport.h"
-#include "board/simbackend.h"
+#include "sim/simbackend.h"
 #include "board/ui/frmdebug.h"
-#include "board/vt1board.h"
+#include "sim/vt1board.h"
 #include "board/vt1debug.h"
-#include "common/scripteddialogs.h"
+#include "support/scripteddialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "board/serialerror.h"
 #include "board/serialport.h"
-#include "board/simbackend.h"
-#include "board/vt1board.h"
+#include "sim/simbackend.h"
+#include "sim/vt1board.h"
 #include "board/vt1download.h"
-#include "common/serialtesthost.h"
+#include "support/serialtesthost.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

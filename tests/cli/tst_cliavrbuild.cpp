@@ -1,6 +1,6 @@
-#include "board/hexloader.h"
+#include "image/hexloader.h"
 #include "cli/cli.h"
-#include "common/avrtooldir.h"
+#include "support/avrtooldir.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "board/hexloader.h"
-#include "common/avrtooldir.h"
+#include "image/hexloader.h"
+#include "support/avrtooldir.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "board/ui/frmdebug.h"
 
 #include "board/serialport.h"
-#include "shell/dialogs.h"
-#include "shell/vortanerror.h"
+#include "common/dialogs.h"
+#include "common/vortanerror.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

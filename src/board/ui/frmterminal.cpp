@@ -3,8 +3,8 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
-#include "shell/dialogs.h"
-#include "shell/vortanerror.h"
+#include "common/dialogs.h"
+#include "common/vortanerror.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "upgrade/ui/frmupgrade.h"
 
-#include "shell/dialogs.h"
-#include "shell/fileversion.h"
-#include "shell/ui/frmmessage.h"
+#include "common/dialogs.h"
+#include "help/fileversion.h"
+#include "common/ui/frmmessage.h"
 #include "upgrade/webupdate.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one rule for starting an external program (a maker's tool, a downloaded update
+// package): a Windows program ("MZ" at its start) runs through Wine, named by the
+// environment variable VORTAN_WINE (a command line; "wine" when unset), with the same
+// arguments; anything else runs as it is.
+namespace Launcher {
+
+bool IsWindowsProgram(const QString& path);
+
+// The program and arguments that start `path` with `arguments`: Wine's command in front for
+// a Windows program. Empty, with a Portuguese text in *problem, when Wine is needed but not
+// installed.
+QStringList Command(const QString& path, const QStringList& arguments, QString* problem = nullptr);
+
+} // namespace Launcher

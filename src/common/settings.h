@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/inifile.h"
+
+#include <QString>
+
+// The program's settings in VT.INI, one typed accessor per key. Every read goes to the file
+// (see IniFile), so two windows or a window and the command line always agree.
+class Settings {
+public:
+    explicit Settings(QString path) : m_ini(std::move(path)) {}
+    // The settings file of a program directory.
+    static QString PathIn(const QString& dirPrograma);
+
+    const QString& Path() const { return m_ini.Path(); }
+
+    // --- section "Vortan"
+    // The folder of the last source file opened or saved ("dir").
+    QString SourceDir() const;
+    bool SetSourceDir(const QString& dir);
+    // The source language: "BASIC", "C" ("LING").
+    QString Language() const;
+    bool SetLanguage(const QString& value);
+    // The target board, as TargetModel::TipoValue writes it ("TIPO").
+    QString BoardType() const;
+    bool SetBoardType(const QString& value);
+    // The chosen port's name, "COM1" to "COM4" ("COM").
+    QString Port() const;
+    bool SetPort(const QString& name);
+    // The recent-file entry of the Arquivos menu ("RECENTE1").
+    QString RecentFile() const;
+    bool SetRecentFile(const QString& path);
+
+    // --- section "Portas": the device a user mapped to COM<n> ("COM1=/dev/ttyUSB0"); empty
+    // when none.
+    QString PortDevice(int comNumber) const;
+    // The highest COM number a mapping may name.
+    static constexpr int kMaxMappedPort = 16;
+
+private:
+    IniFile m_ini;
+};

@@ -1,0 +1,54 @@
+#include "common/sourcefile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace SourceFile {
+
+QStringList ParseLines(const QByteArray& bytes) {
+    QStringList lines;
+    QByteArray current;
+    bool pendingLine = false; // something read since the last line end
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == 26) break;
+        if (c == '\r') {
+            lines.append(QString::fromLatin1(current));
+            current.clear();
+            pendingLine = false;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            continue;
+        }
+        current.append(c);
+        pendingLine = true;
+    }
+    if (pendingLine) lines.append(QString::fromLatin1(current));
+    return lines;
+}
+
+QByteArray JoinLines(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& l : lines) {
+        out += l.toLatin1();
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool Load(const QString& path, QStringList* lines) {
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    *lines = ParseLines(bytes);
+    return true;
+}
+
+bool Save(const QString& path, const QStringList& lines) {
+    QSaveFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(JoinLines(lines)) < 0) return false;
+    return f.commit();
+}
+
+} // namespace SourceFile

@@ -1,0 +1,189 @@
+#include "help/ui/frmabout.h"
+
+#include "help/fileversion.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+const QString kWebPage = QStringLiteral("https://vortan.zerfa.example/");
+const QString kSupportMail = QStringLiteral("suporte@zerfa.example");
+
+// The box closes only after more than this many milliseconds on screen.
+constexpr qint64 kMinimumShownMs = 2000;
+
+qint64 MonotonicMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+// Six overlapping outlined squares with thick borders.
+class Logo : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor colours[] = {Qt::red,   QColor(0x80, 0, 0), Qt::magenta, QColor(0x80, 0, 0x80),
+                                  Qt::green, QColor(0, 0x80, 0)};
+        const int side = width() - 5 * 8 - 4;
+        for (int i = 0; i < 6; ++i) {
+            p.setPen(QPen(colours[i], 4));
+            p.drawRect(2 + i * 8, 2 + i * 8, side, side);
+        }
+    }
+};
+
+// The picture of a board: the circuit, its microcontroller and the serial connector.
+QPixmap BoardPicture() {
+    QPixmap pm(144, 110);
+    pm.fill(QColor(0xF0, 0xF0, 0xE8));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0x50, 0), 2));
+    p.setBrush(QColor(0x10, 0x80, 0x30));
+    p.drawRoundedRect(10, 14, 124, 82, 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x20, 0x20));
+    p.drawRect(46, 36, 52, 30);
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 0; i < 8; ++i) {
+        p.drawRect(49 + i * 6, 31, 3, 5);
+        p.drawRect(49 + i * 6, 66, 3, 5);
+    }
+    p.setBrush(QColor(0x50, 0x60, 0xA0));
+    p.drawRect(16, 40, 16, 30);
+    p.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(46, 36, 52, 30), Qt::AlignCenter, QStringLiteral("VT M8"));
+    p.setPen(QColor(0xE0, 0xC0, 0x40));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(98, 44 + i * 4, 126, 44 + i * 4);
+    return pm;
+}
+} // namespace
+
+LinkLabel::LinkLabel(const QString& target, bool mail, QWidget* parent)
+    : QLabel(target, parent), m_target(target), m_mail(mail) {
+    setCursor(Qt::PointingHandCursor);
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setStyleSheet(QStringLiteral("color: #0000ff;"));
+}
+
+QUrl LinkLabel::Target() const {
+    return m_mail ? QUrl(QStringLiteral("mailto:") + m_target) : QUrl(m_target);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        QDesktopServices::openUrl(Target());
+    QLabel::mouseReleaseEvent(event);
+}
+
+frmAbout::frmAbout(const QString& programFile, QWidget* parent)
+    : QDialog(parent), m_clock(&MonotonicMs) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("Sobre o Vortan"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(344, 279);
+    move(334, 217);
+
+    auto* logo = new Logo(this);
+    logo->setGeometry(8, 8, 76, 76);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picture->setPixmap(BoardPicture());
+    picture->setGeometry(192, 8, 146, 112);
+
+    lblProduto = new QLabel(QStringLiteral("Vortan"), this);
+    lblProduto->setObjectName(QStringLiteral("lblProduto"));
+    QFont big = lblProduto->font();
+    big.setPixelSize(32);
+    big.setBold(true);
+    lblProduto->setFont(big);
+    lblProduto->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
+    lblProduto->setGeometry(8, 88, 180, 40);
+
+    lblVersao = new QLabel(QStringLiteral("Versão ") + FileVersion(programFile), this);
+    lblVersao->setObjectName(QStringLiteral("lblVersao"));
+    lblVersao->setGeometry(8, 132, 180, 18);
+
+    const char* notices[] = {"Compilador Vortan - Zerfa Tecnologia",
+                             "Copyright © Zerfa. Todos os direitos reservados.",
+                             "Proibida a reprodução sem autorização da Zerfa."};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QString::fromUtf8(notices[i]), this);
+        l->setGeometry(8, 156 + i * 16, 330, 16);
+    }
+
+    auto* internet = new QLabel(QStringLiteral("Internet:"), this);
+    internet->setGeometry(8, 214, 60, 16);
+    lblInternet = new LinkLabel(kWebPage, false, this);
+    lblInternet->setObjectName(QStringLiteral("lblInternet"));
+    lblInternet->setGeometry(70, 214, 210, 16);
+    auto* mail = new QLabel(QStringLiteral("e-mail:"), this);
+    mail->setGeometry(8, 236, 60, 16);
+    lblEmail = new LinkLabel(kSupportMail, true, this);
+    lblEmail->setObjectName(QStringLiteral("lblEmail"));
+    lblEmail->setToolTip(QString::fromUtf8("Mande suas dúvidas."));
+    lblEmail->setGeometry(70, 236, 210, 16);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(287, 222, 49, 49);
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+int frmAbout::CloseDelay() const {
+    const qint64 shown = m_clock() - m_shownAt;
+    return shown > kMinimumShownMs ? 0 : int(kMinimumShownMs + 1 - shown);
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+    m_shownAt = m_clock();
+    QDialog::showEvent(event);
+}
+
+void frmAbout::done(int result) {
+    const int delay = isVisible() ? CloseDelay() : 0;
+    if (delay <= 0) {
+        QDialog::done(result);
+        return;
+    }
+    if (m_closePending) return;
+    m_closePending = true;
+    // A precise timer: the default coarse one may fire up to 5 % early.
+    QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, result] {
+        m_closePending = false;
+        QDialog::done(result);
+    });
+}
+
+void frmAbout::ShowSplash() {
+    show();
+    raise();
+    repaint();
+    QEventLoop wait;
+    connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+    close();
+    if (isVisible()) wait.exec();
+}

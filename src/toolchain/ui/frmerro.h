@@ -1,0 +1,29 @@
+#pragma once
+
+#include "toolchain/errordisplay.h"
+
+#include <QWidget>
+
+class ColorMemo;
+
+// The error window "Erros": one read-only text with the compilers' reports. Each time it
+// goes from hidden to visible its first two lines are emptied and the first "ERRO" line is
+// selected.
+class frmErro : public QWidget, public ErrorWindow {
+    Q_OBJECT
+public:
+    explicit frmErro(QWidget* parent = nullptr);
+
+    void BringUp() override;
+    void SetText(const QString& text) override;
+    QString Text() const override;
+    bool IsVisible() const override { return isVisible(); }
+
+    ColorMemo* Memo() const { return m_memo; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ColorMemo* m_memo;
+};

@@ -1,0 +1,56 @@
+#include "toolchain/vt1build.h"
+
+#include "toolchain/buildhost.h"
+#include "toolchain/toolrunner.h"
+#include "common/dialogs.h"
+#include "common/sourcefile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace Vt1Build {
+
+void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
+    const QDir dir(dirPrograma);
+    host.SetCompilado(false);
+    host.SetPanel1(QString());
+
+    {
+        QFile src(dir.filePath(QStringLiteral("code.vt1")));
+        const QByteArray bytes = SourceFile::JoinLines(host.EditorLines());
+        if (!src.open(QIODevice::WriteOnly | QIODevice::Truncate) || src.write(bytes) != bytes.size())
+            host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
+    }
+
+    // A stale image must never pass for the result of a failed compile.
+    QFile::remove(dir.filePath(QStringLiteral("code.obj")));
+    QFile::remove(dir.filePath(QStringLiteral("code.err")));
+
+    runner.ExecWait(QStringLiteral("vt1.exe"), false, kCompilerSeconds);
+
+    QFile err(dir.filePath(QStringLiteral("code.err")));
+    QFile obj(dir.filePath(QStringLiteral("code.obj")));
+    if (err.exists()) {
+        // The window comes up first, so its show step acts on the previous text and the
+        // compiler's report is seen whole.
+        host.Erros().BringUp();
+        QByteArray text;
+        if (err.open(QIODevice::ReadOnly)) text = err.readAll();
+        host.Erros().SetText(QString::fromLatin1(text));
+    } else if (obj.open(QIODevice::ReadOnly)) {
+        QByteArray first = obj.read(1);
+        obj.close();
+        const int b = first.isEmpty() ? 0 : static_cast<unsigned char>(first[0]);
+        const int used = (256 - b) % 256;
+        const QString size = host.TargetBoard() == Board::VT1LT ? QStringLiteral(" de 128 bytes")
+                                                                 : QStringLiteral(" de 256 bytes");
+        host.SetPanel1(QStringLiteral(" Usados ") + QString::number(used) + size);
+        host.SetCompilado(true);
+    }
+
+    QFile::remove(dir.filePath(QStringLiteral("code.err")));
+    QFile::remove(dir.filePath(QStringLiteral("code.vt1")));
+    QFile::remove(dir.filePath(QStringLiteral("code.prn")));
+}
+
+} // namespace Vt1Build

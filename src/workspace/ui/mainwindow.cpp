@@ -1,0 +1,485 @@
+#include "workspace/ui/mainwindow.h"
+
+#include "board/portmap.h"
+#include "board/serialport.h"
+#include "board/ui/frmdebug.h"
+#include "toolchain/ui/frmerro.h"
+#include "editor/rulesets.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
+#include "workspace/formlayout.h"
+#include "common/ui/qtdialogs.h"
+#include "workspace/ui/toolicons.h"
+#include "common/vortanerror.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+// The window's frame as the layout table counts it: the outer width has 4 pixels of border
+// on each side; the outer height adds the caption, the borders and the menu bar, which
+// leaves the status panels flush with the bottom of the client area.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 54;
+
+// Design size of the window, outer pixels.
+constexpr int kDesignWidth = 634;
+constexpr int kDesignHeight = 550;
+} // namespace
+
+MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      m_dirPrograma(dirPrograma),
+      m_debugMode(debugMode),
+      m_settings(Settings::PathIn(dirPrograma)),
+      m_target(&m_settings, this),
+      m_runner(dirPrograma) {
+    if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
+    if (dialogs) {
+        m_dialogs = dialogs;
+    } else {
+        m_ownDialogs = std::make_unique<QtDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Compilador Vortan"));
+    ComPort1 = new SerialPort(this);
+    ComPort1->SetPortMap(&m_settings);
+    m_runner.SetBusyHook([](bool on) {
+        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    });
+    m_runner.SetNoticeHook([this](const QString& text) {
+        m_dialogs->Message(QStringLiteral("Compilador Vortan"), text, Dialogs::Warning, Dialogs::Ok);
+    });
+    CreateControls();
+    CreateMenus();
+    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
+    m_frmErro = new frmErro(this);
+    m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
+                              [this](bool on) { m_cancelado = on; }, this);
+    CreateAvrBoardParts();
+    CreateHelpWindows();
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    ComPort1->CloseQuietly();
+}
+
+QToolButton* MainWindow::AddButton(const QString& name, const QString& tip, const QString& icon,
+                                   int left) {
+    auto* b = new QToolButton(SpeedBar);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setIcon(ToolIcons::Icon(icon));
+    b->setIconSize(QSize(20, 20));
+    b->setAutoRaise(true);
+    b->setGeometry(left, 4, 25, 25);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void MainWindow::CreateControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    SpeedBar = new QWidget(central);
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    SpeedBar->setGeometry(0, 0, 4000, 33);
+
+    lblNome = new QLabel(QStringLiteral("Arquivo: Sem nome"), SpeedBar);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    QFont bold = lblNome->font();
+    bold.setBold(true);
+    lblNome->setFont(bold);
+    lblNome->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    lblNome->move(376, 16);
+    lblNome->adjustSize();
+
+    cmdNew = AddButton(QStringLiteral("cmdNew"), QStringLiteral("Novo"), QStringLiteral("new"), 8);
+    cmdOpen = AddButton(QStringLiteral("cmdOpen"), QStringLiteral("Abrir"), QStringLiteral("open"), 32);
+    cmdSave = AddButton(QStringLiteral("cmdSave"), QStringLiteral("Salvar"), QStringLiteral("save"), 56);
+    cmdSave->setEnabled(false);
+    cmdCut = AddButton(QStringLiteral("cmdCut"), QStringLiteral("Cortar"), QStringLiteral("cut"), 88);
+    cmdCopy = AddButton(QStringLiteral("cmdCopy"), QStringLiteral("Copiar"), QStringLiteral("copy"), 112);
+    cmdPaste = AddButton(QStringLiteral("cmdPaste"), QStringLiteral("Colar"), QStringLiteral("paste"), 136);
+    cmdCompile = AddButton(QStringLiteral("cmdCompile"), QStringLiteral("Compile"), QStringLiteral("compile"), 168);
+    cmdDebug = AddButton(QStringLiteral("cmdDebug"), QStringLiteral("Debug"), QStringLiteral("debug"), 192);
+    cmdDownload = AddButton(QStringLiteral("cmdDownload"), QStringLiteral("Download"), QStringLiteral("download"), 216);
+    // The AVR set stands in the place of the VT1 set; only one of the two is visible.
+    cmdCompilaM8 = AddButton(QStringLiteral("cmdCompilaM8"), QStringLiteral("Compila"), QStringLiteral("compile"), 168);
+    cmdCompilaC = AddButton(QStringLiteral("cmdCompilaC"), QStringLiteral("Compila C"), QStringLiteral("compilec"), 168);
+    cmdGravaM8 = AddButton(QStringLiteral("cmdGravaM8"), QStringLiteral("Compila e Grava"), QStringLiteral("grava"), 192);
+    cmdResetOn = AddButton(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"), QStringLiteral("reseton"), 224);
+    cmdReset = AddButton(QStringLiteral("cmdReset"), QString::fromUtf8("Reset Momentâneo"), QStringLiteral("reset"), 248);
+    cmdResetOff = AddButton(QStringLiteral("cmdResetOff"), QStringLiteral("Mantem em Reset"), QStringLiteral("resetoff"), 272);
+    cmdTerminal = AddButton(QStringLiteral("cmdTerminal"), QStringLiteral("Terminal"), QStringLiteral("terminal"), 304);
+    cmdRun = AddButton(QStringLiteral("cmdRun"), QStringLiteral("Executa"), QStringLiteral("run"), 440);
+    cmdRun->setVisible(false);
+    cmdEnd = AddButton(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStringLiteral("end"), 592);
+    for (QToolButton* b : {cmdCompilaM8, cmdCompilaC, cmdGravaM8, cmdResetOn, cmdReset,
+                           cmdResetOff, cmdTerminal})
+        b->setVisible(false);
+
+    connect(cmdNew, &QToolButton::clicked, this, &MainWindow::FileNew);
+    connect(cmdOpen, &QToolButton::clicked, this, &MainWindow::FileOpen);
+    connect(cmdSave, &QToolButton::clicked, this, [this] { FileSave(); });
+    connect(cmdCut, &QToolButton::clicked, this, &MainWindow::EditCut);
+    connect(cmdCopy, &QToolButton::clicked, this, &MainWindow::EditCopy);
+    connect(cmdPaste, &QToolButton::clicked, this, &MainWindow::cmdPasteClick);
+    connect(cmdCompile, &QToolButton::clicked, this, &MainWindow::cmdCompileClick);
+    connect(cmdDebug, &QToolButton::clicked, this, &MainWindow::cmdDebugClick);
+    connect(cmdDownload, &QToolButton::clicked, this, &MainWindow::cmdDownloadClick);
+    connect(cmdCompilaM8, &QToolButton::clicked, this, &MainWindow::cmdCompilaM8Click);
+    connect(cmdCompilaC, &QToolButton::clicked, this, &MainWindow::cmdCompilaCClick);
+    connect(cmdGravaM8, &QToolButton::clicked, this, &MainWindow::cmdGravaM8Click);
+    connect(cmdResetOn, &QToolButton::clicked, this, &MainWindow::cmdResetOnClick);
+    connect(cmdReset, &QToolButton::clicked, this, &MainWindow::cmdResetClick);
+    connect(cmdResetOff, &QToolButton::clicked, this, &MainWindow::cmdResetOffClick);
+    connect(cmdTerminal, &QToolButton::clicked, this, &MainWindow::cmdTerminalClick);
+    connect(cmdRun, &QToolButton::clicked, this, &MainWindow::cmdRunClick);
+    connect(cmdEnd, &QToolButton::clicked, this, &MainWindow::cmdEndClick);
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Fonte"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Assembler"));
+
+    // The output pane lies under the editor; the editor covers it until a build opens it.
+    Memo1 = new ColorMemo(TabSheet1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->SetFixedFont(11);
+    Memo1->SetWantTabs(true);
+    Memo1->SetColorRules(RuleSets::OutputRules());
+    RichEdit1 = new ColorMemo(TabSheet1);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setTabChangesFocus(false);
+    RichEdit1->SetFixedFont(13);
+    RichEdit1->SetColorRules(RuleSets::SourceRules());
+    // Key releases and clicks in the editor reach eventFilter through the application-wide
+    // filter installed for the Escape key.
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this, &MainWindow::RichEdit1Change);
+
+    MemoAsm = new QPlainTextEdit(TabSheet2);
+    MemoAsm->setObjectName(QStringLiteral("MemoAsm"));
+    MemoAsm->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoAsm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoAsm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont asmFont(QStringLiteral("Courier New"));
+    asmFont.setStyleHint(QFont::TypeWriter);
+    asmFont.setPixelSize(13);
+    MemoAsm->setFont(asmFont);
+
+    auto makePanel = [&](const QString& name) {
+        auto* p = new QLabel(central);
+        p->setObjectName(name);
+        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return p;
+    };
+    Panel1 = makePanel(QStringLiteral("Panel1"));
+    Panel2 = makePanel(QStringLiteral("Panel2"));
+    Panel3 = new GradProgress(central);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->SetStartColor(QColor(0, 0, 255));
+    Panel3->SetEndColor(QColor(0, 0, 128));
+    Panel3->SetMaxValue(255);
+    Panel3->SetShowPercent(false);
+    {
+        QFont f = Panel3->font();
+        f.setPixelSize(11);
+        Panel3->setFont(f);
+    }
+}
+
+void MainWindow::CreateMenus() {
+    mnuArquivos = menuBar()->addMenu(QStringLiteral("Arquivos   "));
+    mnuNovo = mnuArquivos->addAction(QStringLiteral("Novo"), this, &MainWindow::FileNew);
+    mnuAbrir = mnuArquivos->addAction(QStringLiteral("Abrir..."), this, &MainWindow::FileOpen);
+    mnuSalvar = mnuArquivos->addAction(QStringLiteral("Salvar"), this, [this] { FileSave(); });
+    mnuSalvarComo = mnuArquivos->addAction(QStringLiteral("Salvar como..."), this, [this] { FileSaveAs(); });
+    mnuArquivos->addSeparator();
+    mnuImprimir = mnuArquivos->addAction(QStringLiteral("Imprimir"), this, &MainWindow::FilePrint);
+    mnuSetupImpressora = mnuArquivos->addAction(QStringLiteral("Setup da Impressora..."), this,
+                                                &MainWindow::FilePrintSetup);
+    mnuArquivos->addSeparator();
+    mnuSair = mnuArquivos->addAction(QStringLiteral("Sair"), this, &MainWindow::FileExit);
+    mnuArquivos->addSeparator();
+    mnuRecente1 = mnuArquivos->addAction(QString(), this, &MainWindow::mnuRecente1Click);
+
+    mnuEditar = menuBar()->addMenu(QStringLiteral("Editar   "));
+    mnuDesfazer = mnuEditar->addAction(QStringLiteral("Desfazer"), this, &MainWindow::EditUndo);
+    mnuEditar->addSeparator();
+    mnuCortar = mnuEditar->addAction(QStringLiteral("Cortar"), this, &MainWindow::EditCut);
+    mnuCopiar = mnuEditar->addAction(QStringLiteral("Copiar"), this, &MainWindow::EditCopy);
+    mnuColar = mnuEditar->addAction(QStringLiteral("Colar")); // no command behind it
+
+    mnuFerramentas = menuBar()->addMenu(QStringLiteral("Ferramentas       "));
+    mnuPortaSerial = mnuFerramentas->addMenu(QStringLiteral("Porta Serial"));
+    for (int i = 0; i < 15; ++i) {
+        mnuCOM[i] = mnuPortaSerial->addAction(QStringLiteral("COM%1").arg(i + 1));
+        mnuCOM[i]->setObjectName(QStringLiteral("mnuCOM%1").arg(i + 1));
+        mnuCOM[i]->setCheckable(true);
+        mnuCOM[i]->setEnabled(i < 4);
+        if (i < 4) connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
+    }
+    mnuFerramentas->addSeparator();
+    mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this, &MainWindow::mnuBASICClick);
+    mnuC = mnuFerramentas->addAction(QStringLiteral("Linguagem C"), this, &MainWindow::mnuCClick);
+    mnuFerramentas->addSeparator();
+    mnuUpgrade = mnuFerramentas->addAction(QString::fromUtf8("Verificar nova versão"), this,
+                                           &MainWindow::mnuUpgradeClick);
+    mnuFerramentas->addSeparator();
+    mnuVT1LT = mnuFerramentas->addAction(QStringLiteral("Vortan 1 LT"), this, &MainWindow::mnuVT1LTClick);
+    mnuVT1 = mnuFerramentas->addAction(QStringLiteral("Vortan 1"), this, &MainWindow::mnuVT1Click);
+    mnuVTM8 = mnuFerramentas->addAction(QStringLiteral("Vortan M8"), this, &MainWindow::mnuVTM8Click);
+    mnuVTM16 = mnuFerramentas->addAction(QStringLiteral("Vortan M16"), this, &MainWindow::mnuVTM16Click);
+    mnuVTM32 = mnuFerramentas->addAction(QStringLiteral("Vortan M32"), this, &MainWindow::mnuVTM32Click);
+    for (QAction* a : {mnuBASIC, mnuC, mnuVT1LT, mnuVT1, mnuVTM8, mnuVTM16, mnuVTM32}) {
+        a->setCheckable(true);
+        // A check mark changes only through the command, never by the click itself.
+        connect(a, &QAction::triggered, this, [this] { ApplyTarget(); });
+    }
+    ApplyTarget();
+
+    mnuAjuda = menuBar()->addMenu(QStringLiteral("Ajuda"));
+    BuildHelpMenu();
+}
+
+void MainWindow::FormCreate() {
+    const QDir dir(m_dirPrograma);
+    for (const char* leftover : {"up.bat", "output.txt", "code.tmp"})
+        QFile::remove(dir.filePath(QString::fromLatin1(leftover)));
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize s = screen->size();
+        const QSize outer = OuterSize();
+        move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
+    }
+
+    m_help.SetHelpFile(m_dirPrograma + QStringLiteral("Vortan.chm"));
+    m_dirFonte = m_settings.SourceDir();
+    m_target.Restore(m_settings.Language(), QString());
+    ApplyTarget();
+    mnuRecente1->setText(m_settings.RecentFile());
+    m_target.SelectBoard(TargetModel::BoardFromTipo(
+        m_settings.BoardType()));
+    ApplyTarget();
+
+    try {
+        PortScan();
+    } catch (const VortanError& e) {
+        // The rest of the creation step is skipped; the window goes on as far as it got.
+        m_dialogs->Failure(e.Text());
+        return;
+    }
+
+    RichEdit1->ClearText();
+    RichEdit1->document()->setModified(false);
+    RichEdit1->GoToLine(0);
+    // One tab stop of 12 dialog units: three average characters of the editor's font.
+    RichEdit1->setTabStopDistance(3 * RichEdit1->fontMetrics().averageCharWidth());
+    cmdSave->setEnabled(false);
+    m_compilado = false;
+}
+
+void MainWindow::PortScan() {
+    const QString saved = m_settings.Port();
+    const QStringList names = ComPort1->ListPorts();
+    for (const QString& name : names)
+        for (QAction* item : mnuCOM)
+            if (item->text() == name) item->setEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        if (!mnuCOM[i]->isEnabled()) continue;
+        if (!PortMap::TryOpen(PortMap::DeviceFor(mnuCOM[i]->text(), &m_settings))) mnuCOM[i]->setEnabled(false);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (saved == mnuCOM[i]->text() && mnuCOM[i]->isEnabled()) {
+            mnuCOM[i]->setChecked(true);
+            ComPort1->SetPortName(saved);
+        }
+    }
+}
+
+QSize MainWindow::OuterSize() const {
+    // The client area is what the menu bar leaves of the window's height.
+    return QSize(width() + kFrameWidth, height() - menuBar()->sizeHint().height() + kFrameHeight);
+}
+
+void MainWindow::FormResize() {
+    const QSize outer = OuterSize();
+    const FormLayout l = FormLayout::Compute(outer.width(), outer.height(), m_mostrandoErro);
+    PageControl1->setGeometry(l.PageControl1);
+    RichEdit1->setGeometry(l.RichEdit1);
+    Memo1->setGeometry(l.Memo1);
+    MemoAsm->setGeometry(l.MemoAsm);
+    Panel1->setGeometry(l.Panel1);
+    Panel2->setGeometry(l.Panel2);
+    Panel3->setGeometry(l.Panel3);
+    RichEdit1->raise();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window previews keys before its controls: Escape reaches it from any control and
+    // still goes on to that control.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        m_cancelado = true;
+    if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
+        QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
+    if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
+        QTimer::singleShot(0, this, &MainWindow::ShowCaretLine); // after the press placed the caret
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ShowCaretLine() { Panel1->setText(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1)); }
+
+void MainWindow::Guard(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const VortanError& e) {
+        m_dialogs->Failure(e.Text());
+    }
+}
+
+// --- board and language
+
+void MainWindow::BoardCommand(Board board) {
+    m_target.SelectBoard(board);
+    ApplyTarget();
+}
+
+void MainWindow::LanguageCommand(bool basic) {
+    m_target.SelectLanguage(basic);
+    ApplyTarget();
+}
+
+void MainWindow::ApplyTarget() {
+    const Board b = m_target.SelectedBoard();
+    mnuBASIC->setChecked(m_target.BasicChecked());
+    mnuC->setChecked(m_target.CChecked());
+    mnuC->setEnabled(m_target.LanguageCEnabled());
+    mnuVTM32->setEnabled(m_target.M32Enabled());
+    mnuVT1LT->setChecked(b == Board::VT1LT);
+    mnuVT1->setChecked(b == Board::VT1);
+    mnuVTM8->setChecked(b == Board::M8);
+    mnuVTM16->setChecked(b == Board::M16);
+    mnuVTM32->setChecked(b == Board::M32);
+    setWindowTitle(m_target.Caption());
+    const bool avr = m_target.Buttons() == TargetModel::ButtonSet::Avr;
+    for (QToolButton* btn : {cmdCompile, cmdDebug, cmdDownload}) btn->setVisible(!avr);
+    for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal}) btn->setVisible(avr);
+    cmdCompilaM8->setVisible(avr && !m_target.CompileCShown());
+    cmdCompilaC->setVisible(avr && m_target.CompileCShown());
+}
+
+void MainWindow::SetRuleEnabled(int position, bool on) { RichEdit1->SetRuleEnabled(position, on); }
+
+void MainWindow::SetRuleZOrder(int position, int zOrder) { RichEdit1->SetRuleZOrder(position, zOrder); }
+
+// --- exit
+
+void MainWindow::EndProgram() {
+    m_ending = true;
+    m_ended = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void MainWindow::cmdEndClick() {
+    m_cancelado = true;
+    ComPort1->CloseQuietly();
+    if (!RichEdit1->document()->isModified()) {
+        EndProgram();
+        return;
+    }
+    switch (m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
+                               Dialogs::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel)) {
+    case Dialogs::Yes:
+        // A save that did not happen (dialog cancelled, write failed) keeps the program open
+        // rather than losing the text.
+        if (FileSave()) EndProgram();
+        break;
+    case Dialogs::No: EndProgram(); break;
+    default: break;
+    }
+}
+
+void MainWindow::FileExit() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    // A serial loop waiting under this window ends at its next wake-up.
+    m_cancelado = true;
+    ComPort1->CloseQuietly();
+    if (RichEdit1->document()->isModified() &&
+        m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
+                           Dialogs::Question, Dialogs::Yes | Dialogs::No) == Dialogs::Yes &&
+        !FileSave()) {
+        event->ignore();
+        return;
+    }
+    m_ended = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// --- BuildHost
+
+QStringList MainWindow::EditorLines() const { return RichEdit1->Lines(); }
+
+void MainWindow::SetPanel1(const QString& text) { Panel1->setText(text); }
+
+ErrorWindow& MainWindow::Erros() { return *m_frmErro; }
+
+void MainWindow::SetOutputPane(const QStringList& lines) { Memo1->SetLines(lines); }
+
+void MainWindow::SetMostrandoErro(bool shown) {
+    m_mostrandoErro = shown;
+    FormResize();
+}
+
+void MainWindow::FocusOutputPane() {
+    Memo1->setFocus();
+    Memo1->ScrollLines(-100);
+}
+
+void MainWindow::MarcaLinha(int n) {
+    const std::optional<TextSelection> sel = MarcaLinhaSelection(RichEdit1->Lines(), n);
+    if (!sel) return;
+    RichEdit1->setFocus();
+    RichEdit1->SetSelection(sel->Start, sel->Length);
+}
+
+void MainWindow::SetAssemblerText(const QString& text) { MemoAsm->setPlainText(text); }

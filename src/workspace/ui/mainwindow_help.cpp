@@ -1,0 +1,87 @@
+// The Ajuda menu, the help windows and the upgrade command of the main window.
+#include "workspace/ui/mainwindow.h"
+
+#include "board/serialport.h"
+#include "help/helptopics.h"
+#include "help/ui/frmabout.h"
+#include "help/ui/frmhelp.h"
+#include "common/ui/frmmessage.h"
+#include "common/vortanerror.h"
+#include "help/ui/helpkeys.h"
+#include "upgrade/ui/frmupgrade.h"
+#include "upgrade/webupdate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMenu>
+
+void MainWindow::CreateHelpWindows() {
+    m_frmHelp = new frmHelp(this);
+    m_help.SetViewer(m_frmHelp);
+    m_frmAbout = new frmAbout(QCoreApplication::applicationFilePath(), this);
+    m_frmMessage = new frmMessage(this);
+    m_frmUpgrade = new frmUpgrade(m_dialogs, m_frmMessage, this);
+    // After the upgrade package has started, the program ends so the package can replace it.
+    m_frmUpgrade->WebUpdate1()->Terminate = [this] { EndProgram(); };
+    m_helpKeys = new HelpKeys(this);
+    setProperty(HelpKeys::kProperty, 1);
+}
+
+void MainWindow::HelpCommand(int context) {
+    m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
+}
+
+void MainWindow::BuildHelpMenu() {
+    // The English commands by caption, for the Portuguese entries that run them.
+    QHash<QString, QAction*> commands;
+    for (const HelpTopics::Item& item : HelpTopics::Menu()) {
+        switch (item.Type) {
+        case HelpTopics::Item::Separator:
+            mnuAjuda->addSeparator();
+            break;
+        case HelpTopics::Item::Topic: {
+            const int context = item.Context;
+            mnuAjuda->addAction(item.Caption, this, [this, context] { HelpCommand(context); });
+            break;
+        }
+        case HelpTopics::Item::HelpOnHelp:
+            mnuAjuda->addAction(item.Caption, this,
+                                [this] { m_help.HelpHandler(UseHTMLHelp::HelpHelpOnHelp, 0); });
+            break;
+        case HelpTopics::Item::About:
+            mnuAjuda->addAction(item.Caption, this, [this] { m_frmAbout->exec(); });
+            break;
+        case HelpTopics::Item::Submenu: {
+            QMenu* sub = mnuAjuda->addMenu(item.Caption);
+            if (item.HelpContext)
+                sub->menuAction()->setProperty(HelpKeys::kProperty, item.HelpContext);
+            for (const HelpTopics::Entry& e : item.Entries) {
+                QAction* a = sub->addAction(e.Caption);
+                if (e.HelpContext) a->setProperty(HelpKeys::kProperty, e.HelpContext);
+                if (!e.SharedWith.isEmpty()) {
+                    if (QAction* command = commands.value(e.SharedWith))
+                        connect(a, &QAction::triggered, command, &QAction::trigger);
+                    continue;
+                }
+                if (item.KeywordGroup == HelpTopics::Item::Vt1) commands.insert(e.Caption, a);
+                const int context = e.Context;
+                connect(a, &QAction::triggered, this, [this, context] { HelpCommand(context); });
+            }
+            break;
+        }
+        }
+    }
+}
+
+void MainWindow::mnuUpgradeClick() {
+    Guard([this] {
+        // A serial command still running keeps its port: closing it under a transfer would
+        // leave the board half written.
+        if (!ComPort1->Owner().isEmpty()) throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
+        ComPort1->SetPortOpen(false);
+        if (!AskToSave()) return;
+        m_frmUpgrade->show();
+        m_frmUpgrade->raise();
+    });
+}

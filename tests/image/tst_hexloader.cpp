@@ -1,0 +1,205 @@
+#include "image/hexloader.h"
+#include "common/vortanerror.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr quint16 kOld = 0xAAAA; // what an earlier build left in the image
+
+using Words = QMap<int, int>;
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+MemoryImages OldImages() {
+    MemoryImages m;
+    std::fill(m.MemFlash.begin(), m.MemFlash.end(), kOld);
+    std::fill(m.MemEEPROM.begin(), m.MemEEPROM.end(), quint8(0xAA));
+    m.FimFlash = 77;
+    m.FimEEPROM = 77;
+    return m;
+}
+
+// Every word of the image equals the expected one, or the earlier build's word.
+void CheckFlash(const MemoryImages& m, const Words& expected) {
+    for (int i = 0; i < MemoryImages::kFlashWords; ++i)
+        if (m.MemFlash[i] != expected.value(i, kOld))
+            QFAIL(qPrintable(QStringLiteral("word %1 is %2").arg(i).arg(m.MemFlash[i], 0, 16)));
+}
+} // namespace
+
+class TestHexLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void leHexa_data();
+    void leHexa();
+    void leHexaFailures_data();
+    void leHexaFailures();
+    void leHexaWithoutFile();
+    void generic_data();
+    void generic();
+    void intelHexRecords();
+    void exportRoundTrip();
+};
+
+void TestHexLoader::leHexa_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Words>("words");
+    QTest::addColumn<int>("fim");
+    QTest::newRow("four bytes make two words")
+        << QByteArray(":0400000001020304F2\r\n") << Words{{0, 0x0201}, {1, 0x0403}} << 1;
+    QTest::newRow("end record stores nothing") << QByteArray(":00000001FF\r\n") << Words{} << 0;
+    QTest::newRow("byte address 0x0040 is word 0x20")
+        << QByteArray(":020040000C94EE\r\n") << Words{{0x20, 0x940C}} << 0x20;
+    QTest::newRow("odd count drops the last byte")
+        << QByteArray(":03000000010203F7\r\n") << Words{{0, 0x0201}} << 0;
+    QTest::newRow("count 1 stores nothing") << QByteArray(":01000000FF00\r\n") << Words{} << 0;
+    QTest::newRow("segment record stored as data")
+        << QByteArray(":020000020000FC\r\n") << Words{{0, 0x0000}} << 0;
+    QTest::newRow("lower case, LF line ends, no final line end")
+        << QByteArray(":02000200abcdxx\n:02000400ef01xx") << Words{{1, 0xcdab}, {2, 0x01ef}} << 2;
+    QTest::newRow("last word of the VT M32 flash")
+        << QByteArray(":027FFE003412xx\r\n:00000001FF\r\n") << Words{{16383, 0x1234}} << 16383;
+}
+
+void TestHexLoader::leHexa() {
+    QFETCH(QByteArray, file);
+    QFETCH(Words, words);
+    QFETCH(int, fim);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("temp.hex"), file);
+    MemoryImages m = OldImages();
+    HexLoader::LeHexa(m, dir.path() + "/");
+    CheckFlash(m, words);
+    QCOMPARE(int(m.FimFlash), fim);
+    QCOMPARE(m.FimEEPROM, quint16(77)); // the C build's loader leaves the EEPROM alone
+}
+
+void TestHexLoader::leHexaFailures_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<Words>("kept");
+    const QByteArray first = ":020000003412xx\r\n";
+    QTest::newRow("bad digit") << first + ":02000200G102xx\r\n"
+                               << "'$G1' is not a valid integer value" << Words{{0, 0x1234}};
+    QTest::newRow("blank line") << first + "\r\n"
+                                << "'$' is not a valid integer value" << Words{{0, 0x1234}};
+    QTest::newRow("line cut inside the data")
+        << first + ":04000200010203\r\n"
+        << "'$' is not a valid integer value" << Words{{0, 0x1234}, {1, 0x0201}};
+    QTest::newRow("address beyond the image")
+        << first + ":0480000001020304xx\r\n"
+        << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
+                             "(16384 palavras). A carga da imagem foi interrompida.")
+        << Words{{0, 0x1234}};
+}
+
+void TestHexLoader::leHexaFailures() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(Words, kept);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("temp.hex"), file);
+    MemoryImages m = OldImages();
+    try {
+        HexLoader::LeHexa(m, dir.path());
+        QFAIL("the load did not fail");
+    } catch (const VortanError& e) {
+        QCOMPARE(e.Text(), message);
+    }
+    CheckFlash(m, kept);
+}
+
+void TestHexLoader::leHexaWithoutFile() {
+    QTemporaryDir dir;
+    MemoryImages m = OldImages();
+    HexLoader::LeHexa(m, dir.path());
+    QCOMPARE(m.FimFlash, quint16(0));
+    CheckFlash(m, {});
+}
+
+void TestHexLoader::generic_data() {
+    QTest::addColumn<bool>("eeprom");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message"); // empty: the load succeeds
+    QTest::addColumn<Words>("stored");
+    QTest::addColumn<int>("fim");
+    QTest::newRow("flash word 0x1A") << false << QByteArray("000000:C001\r\n00001A:940C\r\n")
+                                     << QString() << Words{{0, 0xC001}, {26, 0x940C}} << 26;
+    QTest::newRow("flash address beyond the image")
+        << false << QByteArray("000000:C001\r\n004000:FFFF\r\n")
+        << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
+                             "(16384 palavras). A carga da imagem foi interrompida.")
+        << Words{{0, 0xC001}} << 0;
+    QTest::newRow("flash bad digit") << false << QByteArray("00001G:0000\r\n")
+                                     << "'$00001G' is not a valid integer value" << Words{} << 77;
+    QTest::newRow("eeprom bytes") << true << QByteArray("0000:12\r\n0401:7f\r\n") << QString()
+                                  << Words{{0, 0x12}, {1025, 0x7F}} << 1025;
+    QTest::newRow("eeprom address beyond the image")
+        << true << QByteArray("0000:12\r\n0402:01\r\n")
+        << QString::fromUtf8("Linha 2 de temp.eep: o endereço 1026 fica fora da memória EEPROM "
+                             "(1026 bytes). A carga da imagem foi interrompida.")
+        << Words{{0, 0x12}} << 0;
+}
+
+void TestHexLoader::generic() {
+    QFETCH(bool, eeprom);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    QFETCH(Words, stored);
+    QFETCH(int, fim);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(eeprom ? "temp.eep" : "temp.hex");
+    WriteFile(path, file);
+    MemoryImages m = OldImages();
+    QString failure;
+    try {
+        if (eeprom)
+            HexLoader::LoadGenericEeprom(m, path);
+        else
+            HexLoader::LoadGenericFlash(m, path);
+    } catch (const VortanError& e) {
+        failure = e.Text();
+    }
+    QCOMPARE(failure, message);
+    QCOMPARE(int(eeprom ? m.FimEEPROM : m.FimFlash), fim);
+    if (eeprom) {
+        for (int i = 0; i < MemoryImages::kEepromBytes; ++i)
+            QCOMPARE(int(m.MemEEPROM[i]), stored.value(i, 0xAA));
+    } else {
+        CheckFlash(m, stored);
+    }
+}
+
+void TestHexLoader::intelHexRecords() {
+    QByteArray data;
+    for (int i = 0; i < 18; ++i)
+        data.append(char(i));
+    QCOMPARE(HexLoader::IntelHex(data), QByteArray(":10000000000102030405060708090A0B0C0D0E0F78\r\n"
+                                                   ":020010001011CD\r\n"
+                                                   ":00000001FF\r\n"));
+}
+
+void TestHexLoader::exportRoundTrip() {
+    // What the export writes, read back by the loader, gives the same words.
+    MemoryImages built;
+    for (int i = 0; i <= 40; ++i)
+        built.MemFlash[i] = quint16(0x9000 + i * 0x0101);
+    built.FimFlash = 40;
+    built.MemFlash[41] = 0xFFFF; // beyond FimFlash: not exported
+    QTemporaryDir dir;
+    QVERIFY(HexLoader::WriteIntelHex(dir.filePath("temp.hex"), HexLoader::FlashBytes(built)));
+    MemoryImages read;
+    HexLoader::LeHexa(read, dir.path());
+    QCOMPARE(read.FimFlash, quint16(40));
+    for (int i = 0; i <= 41; ++i)
+        QCOMPARE(read.MemFlash[i], i <= 40 ? built.MemFlash[i] : quint16(0));
+}
+
+QTEST_MAIN(TestHexLoader)
+#include "tst_hexloader.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "toolchain/buildhost.h"
+#include "support/scripteddialogs.h"
+
+#include <QStringList>
+
+// A build host without windows that records everything a pipeline reports to it.
+class RecordingHost : public BuildHost {
+public:
+    RecordingHost(Board board, bool basic, QStringList lines = {})
+        : Lines(std::move(lines)), BoardValue(board), Basic(basic) {}
+
+    QStringList EditorLines() const override { return Lines; }
+    Board TargetBoard() const override { return BoardValue; }
+    bool LanguageIsBasic() const override { return Basic; }
+    bool Compilado() const override { return Built; }
+    void SetCompilado(bool built) override { Built = built; }
+    void SetPanel1(const QString& text) override { Panel1 = text; }
+    ErrorWindow& Erros() override { return Errors; }
+    void SetOutputPane(const QStringList& lines) override { OutputPane = lines; }
+    void SetMostrandoErro(bool shown) override { MostrandoErro = shown; }
+    void FocusOutputPane() override { ++PaneFocused; }
+    void MarcaLinha(int n) override { Marked << n; }
+    void SetAssemblerText(const QString& text) override { Assembler = text; }
+    Dialogs& Dialog() override { return Boxes; }
+
+    // The source line (from 0) the last MarcaLinha selected; -1 when it selected nothing.
+    int MarkedLine() const {
+        if (Marked.isEmpty()) return -1;
+        const auto sel = MarcaLinhaSelection(Lines, Marked.last());
+        return sel ? LineOfOffset(Lines, sel->Start) : -1;
+    }
+
+    QStringList Lines;
+    Board BoardValue;
+    bool Basic;
+    bool Built = false;
+    QString Panel1 = QStringLiteral("antes");
+    ErrorWindowModel Errors;
+    QStringList OutputPane;
+    bool MostrandoErro = false;
+    int PaneFocused = 0;
+    QList<int> Marked;
+    QString Assembler;
+    ScriptedDialogs Boxes;
+};

@@ -1,0 +1,213 @@
+#include "image/memoryimages.h"
+#include "toolchain/cbuild.h"
+#include "toolchain/toolrunner.h"
+#include "support/avrtooldir.h"
+#include "support/recordinghost.h"
+#include "common/vortanerror.h"
+
+#include <QtTest>
+
+namespace {
+QString Build(RecordingHost& host, const AvrToolDir& dir, MemoryImages& images,
+              bool debug = false) {
+    ToolRunner runner(dir.Path());
+    try {
+        CBuild::Run(host, runner, dir.Path(), debug, images);
+    } catch (const VortanError& e) {
+        return e.Text();
+    }
+    return {};
+}
+
+QStringList SeenLines(const AvrToolDir& dir, const QString& name) {
+    return QString::fromLatin1(dir.Read(name)).split("\r\n");
+}
+} // namespace
+
+class TestCBuild : public QObject {
+    Q_OBJECT
+private slots:
+    void usageFigure_data();
+    void usageFigure();
+    void success_data();
+    void success();
+    void compilerError_data();
+    void compilerError();
+    void toolErrors_data();
+    void toolErrors();
+    void imageBeyondFlash();
+    void missingCompiler();
+    void refusedWithoutBoard();
+};
+
+void TestCBuild::usageFigure_data() {
+    QTest::addColumn<QString>("linker");
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("after the fourth line feed") << "\r\nL\r\n\r\nS\r\n\t1234 bytes de CODE\r\n"
+                                                << "1234 bytes ";
+    QTest::newRow("fewer than four line feeds") << "X12 34 56"
+                                                << "12 34 ";
+    QTest::newRow("fewer than two spaces") << "\n\n\n\n 1234 bytes"
+                                           << "";
+}
+
+void TestCBuild::usageFigure() {
+    QFETCH(QString, linker);
+    QFETCH(QString, figure);
+    QCOMPARE(CBuild::UsageFigure(linker), figure);
+}
+
+void TestCBuild::success_data() {
+    QTest::addColumn<Board>("board");
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<int>("headLines");
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<QString>("assembler");
+    QTest::addColumn<QString>("linker");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("VT M8") << Board::M8 << QStringList{"void main(void) {", "}", "//!uso 321"} << 57
+                           << "#include \"iom8.h\""
+                           << "temp -v1 -L"
+                           << "InitM8 temp libcavr -cAVR -Z(DATA)sdata=60 -Z(CODE)scode=0 "
+                              "-Fintel-standard -o temp.hex -xsem -l map"
+                           << " 321 bytes  usados de 7935 FLASH";
+    QTest::newRow("VT M16") << Board::M16 << QStringList{"int x;"} << 99 << "#include \"iom16.h\""
+                            << "temp -v3 -L"
+                            << "InitM16 temp libcavr -cAVR -Z(DATA)sdata=0-FF -Z(CODE)scode=0 "
+                               "-Fintel-standard -o temp.hex -xsem -l map"
+                            << " 1234 bytes  usados de 16128 FLASH";
+    QTest::newRow("VT M32, empty editor")
+        << Board::M32 << QStringList{} << 99 << "#include \"iom32.h\""
+        << "temp -v3 -L"
+        << "InitM32 temp libcavr -cAVR -Z(DATA)sdata=0-FF -Z(CODE)scode=0 "
+           "-Fintel-standard -o temp.hex -xsem -l map"
+        << " 1234 bytes  usados de 32512 FLASH";
+}
+
+void TestCBuild::success() {
+    QFETCH(Board, board);
+    QFETCH(QStringList, source);
+    QFETCH(int, headLines);
+    QFETCH(QString, include);
+    QFETCH(QString, assembler);
+    QFETCH(QString, linker);
+    QFETCH(QString, panel);
+    AvrToolDir dir(true);
+    RecordingHost host(board, false, source);
+    host.MostrandoErro = true;
+    MemoryImages images;
+    images.MemFlash[2] = 0x7777; // beyond this program: kept
+    QCOMPARE(Build(host, dir, images), QString());
+
+    const QStringList c = SeenLines(dir, "seen.c");
+    QCOMPARE(c.mid(headLines),
+             QStringList({"#asm", include, "#endasm"}) + source + QStringList{""});
+    QCOMPARE(QString::fromLatin1(dir.Read("seen.aavr")).trimmed(), assembler);
+    QCOMPARE(QString::fromLatin1(dir.Read("seen.xlink")).trimmed(), linker);
+    QCOMPARE(host.Panel1, panel);
+    QVERIFY(host.Built);
+    QVERIFY(!host.MostrandoErro);
+    QCOMPARE(images.FimFlash, quint16(1));
+    QCOMPARE(images.MemFlash[0], quint16(0xC001));
+    QCOMPARE(images.MemFlash[1], quint16(0x9508));
+    QCOMPARE(images.MemFlash[2], quint16(0x7777));
+    QVERIFY(host.Assembler.startsWith("Listagem C"));
+    QCOMPARE(dir.Leftovers(), QStringList{"temp.lst"});
+}
+
+void TestCBuild::compilerError_data() {
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("pane");
+    QTest::addColumn<int>("markedLine");
+    QTest::newRow("success text with a trailing space")
+        << QStringList{"int x;", "//!saida \\r\\nSem erros \\r\\n"} << QStringList{"", "Sem erros "}
+        << -1;
+    // The compiler quotes the offending line after one character of its own; that line is
+    // selected, whatever empty lines stand above it.
+    QTest::newRow("quoted line is selected")
+        << QStringList{"int a;", "", "int b;", "", "", "x = 1 +; //!erro", "int c;"}
+        << QStringList{">x = 1 +; //!erro", "erro de sintaxe"} << 5;
+}
+
+void TestCBuild::compilerError() {
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, pane);
+    QFETCH(int, markedLine);
+    AvrToolDir dir;
+    RecordingHost host(Board::M8, false, source);
+    host.Built = true;
+    MemoryImages images;
+    QCOMPARE(Build(host, dir, images), QString());
+    QVERIFY(host.MostrandoErro);
+    QCOMPARE(host.OutputPane, pane);
+    QCOMPARE(host.PaneFocused, 1);
+    QCOMPARE(host.MarkedLine(), markedLine);
+    QVERIFY(!host.Built);
+    QVERIFY(!dir.Has("seen.aavr"));
+    QCOMPARE(dir.Leftovers(), QStringList{});
+}
+
+void TestCBuild::toolErrors_data() {
+    QTest::addColumn<Board>("board");
+    QTest::addColumn<QString>("directive");
+    QTest::addColumn<QString>("shown"); // in the error window; empty: the build succeeds
+    const QString singular =
+        "//!xlink-saida \\r\\nL\\r\\nError[1]: aviso\\r\\n\\r\\n\\t99 bytes de CODE\\r\\n";
+    QTest::newRow("assembler Error[") << Board::M16 << "//!aavr-erro"
+                                      << "temp.s90(12): Error[23]: simbolo indefinido";
+    QTest::newRow("VT M8 linker Errors[") << Board::M8 << "//!xlink-erro"
+                                          << "Error[46]: simbolo externo indefinido";
+    QTest::newRow("VT M8 linker Error[ alone is success") << Board::M8 << singular << "";
+    QTest::newRow("VT M16 linker Error[") << Board::M16 << singular << "Error[1]: aviso";
+}
+
+void TestCBuild::toolErrors() {
+    QFETCH(Board, board);
+    QFETCH(QString, directive);
+    QFETCH(QString, shown);
+    AvrToolDir dir;
+    RecordingHost host(board, false, {"int x;", directive});
+    MemoryImages images;
+    QCOMPARE(Build(host, dir, images), QString());
+    QVERIFY(!host.MostrandoErro);
+    if (shown.isEmpty()) {
+        QVERIFY(host.Built);
+        QVERIFY(!host.Errors.IsVisible());
+        QCOMPARE(host.Panel1, " 99 bytes  usados de 7935 FLASH");
+        return;
+    }
+    QVERIFY(host.Errors.IsVisible());
+    QVERIFY2(host.Errors.Lines().contains(shown), qPrintable(host.Errors.Text()));
+    QVERIFY(!host.Built);
+    QCOMPARE(host.Panel1, QString("antes"));
+    QCOMPARE(images.FimFlash, quint16(0));
+}
+
+void TestCBuild::imageBeyondFlash() {
+    AvrToolDir dir;
+    RecordingHost host(Board::M32, false, {"//!hex :020000003412xx", "//!hex :0280000001020304xx"});
+    MemoryImages images;
+    QVERIFY(Build(host, dir, images)
+                .startsWith(QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384")));
+    QVERIFY(!host.Built);
+    QCOMPARE(images.MemFlash[0], quint16(0x1234));
+}
+
+void TestCBuild::missingCompiler() {
+    AvrToolDir dir;
+    QFile::remove(dir.File("VTC.EXE"));
+    RecordingHost host(Board::M8, false, {"int x;"});
+    MemoryImages images;
+    QCOMPARE(Build(host, dir, images), "Could not execute command line!");
+}
+
+void TestCBuild::refusedWithoutBoard() {
+    AvrToolDir dir;
+    RecordingHost host(Board::None, false, {"int x;"});
+    MemoryImages images;
+    QVERIFY(!Build(host, dir, images).isEmpty());
+    QCOMPARE(dir.Leftovers(), QStringList{});
+}
+
+QTEST_MAIN(TestCBuild)
+#include "tst_cbuild.moc"

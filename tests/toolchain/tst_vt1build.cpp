@@ -1,0 +1,99 @@
+#include "toolchain/toolrunner.h"
+#include "toolchain/vt1build.h"
+#include "cli/clihost.h"
+#include "support/testfiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using TestFiles::Read;
+
+// A program directory holding the stand-in compiler.
+struct ProgramDir {
+    QTemporaryDir dir;
+    ProgramDir() { TestFiles::InstallDouble("vt1.exe", dir.path()); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class TestVt1Build : public QObject {
+    Q_OBJECT
+    QString m_sink;
+    QTextStream m_err{&m_sink};
+
+private slots:
+    void memoryUse_data() {
+        QTest::addColumn<QString>("firstByte");
+        QTest::addColumn<int>("board");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("0x80 vt1") << "80" << int(Board::VT1) << " Usados 128 de 256 bytes";
+        QTest::newRow("0x80 lt") << "80" << int(Board::VT1LT) << " Usados 128 de 128 bytes";
+        QTest::newRow("0x00") << "00" << int(Board::VT1) << " Usados 0 de 256 bytes";
+        QTest::newRow("0xFF") << "FF" << int(Board::VT1) << " Usados 1 de 256 bytes";
+        QTest::newRow("0x01 lt") << "01" << int(Board::VT1LT) << " Usados 255 de 128 bytes";
+    }
+    void memoryUse() {
+        QFETCH(QString, firstByte);
+        QFETCH(int, board);
+        QFETCH(QString, panel);
+        ProgramDir pd;
+        const QStringList source = {"for b0 = 1 to 10", "", "\tnext b0", "'obj " + firstByte};
+        CliHost host(source, Board(board), true, m_err);
+        host.SetPanel1("old");
+        ToolRunner runner(pd.dir.path());
+        Vt1Build::Run(host, runner, pd.dir.path() + "/");
+        QCOMPARE(host.Panel1(), panel);
+        QVERIFY(host.Compilado());
+        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") +
+                                                   firstByte.toLatin1() + "\r\n");
+        QCOMPARE(QFile(pd.Path("code.obj")).size(), qint64(256)); // left for the download
+        for (const char* gone : {"code.vt1", "code.err", "code.prn"}) QVERIFY(!QFile::exists(pd.Path(gone)));
+        QVERIFY(!host.ErrorWindowState().IsVisible());
+    }
+
+    void compilerErrorsWinOverTheImage() {
+        ProgramDir pd;
+        CliHost host({"'obj 80", "'err ERRO: linha 2 desconhecida"}, Board::VT1, true, m_err);
+        host.Erros().SetText("a\r\nb\r\nERRO velho");
+        ToolRunner runner(pd.dir.path());
+        Vt1Build::Run(host, runner, pd.dir.path());
+        QVERIFY(!host.Compilado());
+        QCOMPARE(host.Panel1(), QString());
+        QVERIFY(host.ErrorWindowState().IsVisible());
+        // The window came up before the report was loaded: the report is seen whole, unselected.
+        QCOMPARE(host.ErrorWindowState().Lines(),
+                 (QStringList{"Compilador VT1", "", "ERRO: linha 2 desconhecida"}));
+        QVERIFY(!host.ErrorWindowState().Selection());
+        QVERIFY(!QFile::exists(pd.Path("code.err")));
+    }
+
+    void staleImageNeverPassesForANewOne() {
+        QTemporaryDir dir; // no compiler at all
+        QVERIFY(TestFiles::Write(dir.filePath("code.obj"), QByteArray(256, '\x80')));
+        CliHost host({"print 1"}, Board::VT1, true, m_err);
+        host.SetCompilado(true);
+        ToolRunner runner(dir.path());
+        Vt1Build::Run(host, runner, dir.path());
+        QVERIFY(!host.Compilado());
+        QCOMPARE(host.Panel1(), QString());
+        QVERIFY(!QFile::exists(dir.filePath("code.obj")));
+        QVERIFY(!host.ErrorWindowState().IsVisible());
+    }
+
+    void emptyEditorStillRunsTheCompiler() {
+        ProgramDir pd;
+        CliHost host({}, Board::VT1, true, m_err);
+        ToolRunner runner(pd.dir.path());
+        Vt1Build::Run(host, runner, pd.dir.path());
+        QVERIFY(QFile::exists(pd.Path("seen.vt1")));
+        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray());
+        QVERIFY(!host.Compilado());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVt1Build)
+#include "tst_vt1build.moc"

@@ -1,0 +1,214 @@
+#include "sim/avrboard.h"
+#include "board/serialport.h"
+#include "sim/simbackend.h"
+#include "board/ui/frmterminal.h"
+#include "support/avrtooldir.h"
+#include "support/scripteddialogs.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
+#include "workspace/ui/mainwindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+// A board whose running program can be made to talk from the test.
+class TalkingBoard : public AvrBoard {
+public:
+    using AvrBoard::AvrBoard;
+    void Say(const QByteArray& bytes) { Send(bytes); }
+};
+} // namespace
+
+// The AVR board commands as the user runs them: reset buttons, "Compila e Grava", terminal.
+class TestAvrBoardWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AvrToolDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TalkingBoard> m_board;
+    std::unique_ptr<MainWindow> m_window;
+
+    void MakeWindow(const AvrBoardOptions& o = {}) {
+        m_board = std::make_unique<TalkingBoard>(o);
+        m_window = std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs);
+        m_window->ComPort1->SetBackendFactory(
+            [this] { return std::make_unique<SimBackend>(m_board.get()); });
+        m_window->mnuBASICClick();
+        m_window->mnuVTM8Click();
+        m_window->show();
+    }
+    TalkingBoard& Board() { return *m_board; }
+    // Which of Libera Reset, Reset Momentaneo, Mantem em Reset can be pressed.
+    QList<bool> ResetButtons() const {
+        const MainWindow& w = *m_window;
+        return {w.cmdResetOn->isEnabled(), w.cmdReset->isEnabled(), w.cmdResetOff->isEnabled()};
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<AvrToolDir>();
+        m_dialogs = ScriptedDialogs();
+    }
+    void cleanup() {
+        m_window.reset();
+        m_board.reset();
+    }
+
+    void resetButtons() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
+        QVERIFY(!w.cmdRun->isVisible());
+
+        w.cmdResetOnClick();
+        QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
+        QVERIFY(w.ComPort1->IsOpen());
+        QVERIFY(m_board->Dtr() && m_board->Rts());
+        QCOMPARE(m_board->CurrentState(), AvrBoard::State::Running);
+
+        const int before = m_board->LineChanges().size();
+        w.cmdResetClick();
+        const auto& l = m_board->LineChanges();
+        QCOMPARE(l.size(), before + 2);
+        QVERIFY(l[before].dtr && !l[before].rts);
+        QVERIFY(l[before + 1].dtr && l[before + 1].rts);
+        QVERIFY(l[before + 1].atMs - l[before].atMs >= 100);
+        QVERIFY(w.ComPort1->IsOpen());
+        QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
+
+        w.cmdResetOffClick();
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
+        QVERIFY(!w.ComPort1->IsOpen());
+        QVERIFY(!m_board->Dtr() && !m_board->Rts());
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    // "Compila e Grava" while the reset is released: the reset is held first, the source
+    // built, and the images the build loaded reach the board.
+    void programFromReleasedState() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.RichEdit1->SetLines(
+            {"X = 1", "'hex 000000:C001", "'hex 000028:9508", "'eep 0000:11", "'eep 0002:33"});
+        w.cmdResetOnClick();
+        w.cmdGravaM8Click();
+        QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));
+        QVERIFY(w.Compilado());
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
+        QCOMPARE(w.Panel2->text(), QStringLiteral("VT AVR 1.0"));
+        QVERIFY(!w.ComPort1->IsOpen());
+        QCOMPARE(w.ComPort1->Rate(), br4800);
+        QVERIFY(!w.ComPort1->Busy());
+        QCOMPARE(w.Panel3->MaxValue(), 255);
+        QCOMPARE(w.Panel3->Position(), 0);
+        QVERIFY(!w.Panel3->ShowPercent());
+        const MemoryImages& im = w.Images();
+        QCOMPARE(im.FimFlash, quint16(0x28));
+        QCOMPARE(m_board->Flash().size(), 2 * (0x28 + 1));
+        QCOMPARE(quint8(m_board->Flash()[0]), quint8(0x01));
+        QCOMPARE(quint8(m_board->Flash()[2 * 0x28 + 1]), quint8(0x95));
+        QCOMPARE(m_board->Eeprom(), QByteArray("\x11\x00\x33", 3));
+        QCOMPARE(m_board->Problems(), QStringList());
+    }
+
+    void programRefusedWhileThePortIsHeld() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        PortClaim other(*w.ComPort1, QStringLiteral("Download"));
+        w.cmdGravaM8Click();
+        w.cmdResetOnClick();
+        QCOMPARE(m_dialogs.Messages.size(), 2);
+        QCOMPARE(m_dialogs.Messages[0].Text, SerialPort::BusyMessage(QStringLiteral("Download")));
+        QVERIFY(m_board->Received().isEmpty());
+        QVERIFY(!w.Compilado());
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
+    }
+
+    // The terminal's rate list, reset buttons and typing.
+    void terminalPortWork() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        frmTerminal& t = *w.TerminalForm();
+        QCOMPARE(t.windowTitle(), QStringLiteral("Terminal"));
+        QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("19200 bps"));
+        QCOMPARE(t.cmdResetOff->toolTip(), QString::fromUtf8("Mantém em Reset"));
+        t.show();
+        QCOMPARE(w.ComPort1->Rate(), br19200);
+
+        QTest::keyClicks(t.Memo2, QStringLiteral("x")); // reset held: nothing is sent
+        t.cmdResetOnClick();
+        QVERIFY(w.ComPort1->IsOpen());
+        QVERIFY(!t.cmdResetOn->isEnabled() && t.cmdResetOff->isEnabled());
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false})); // the main window's stay
+        QTest::keyClick(t.Memo2, 'a');
+        QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("ç"),
+                            Qt::NoModifier);
+        QTest::keyClick(t.Memo2, Qt::Key_Return);
+        QTest::keyClick(t.Memo2, Qt::Key_Backspace);
+        QCOMPARE(m_board->Received(), QByteArray("a\xE7\r\x08"));
+
+        t.ComboBox1->setCurrentIndex(0);
+        QCOMPARE(w.ComPort1->Rate(), br2400);
+        QCOMPARE(m_board->Rate(), 2400);
+
+        t.cmdEndClick();
+        QVERIFY(!t.isVisible());
+        QVERIFY(!w.ComPort1->IsOpen());
+        QVERIFY(!m_board->Dtr() && !m_board->Rts());
+        QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
+        QCOMPARE(w.ComPort1->Rate(), br2400);
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    // What the board sends reaches the receive area only while the terminal shows, line by
+    // line, in order, however fast it comes.
+    void terminalReceives() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        frmTerminal& t = *w.TerminalForm();
+        w.cmdResetOnClick();
+        Board().Say("xyz");
+        QTest::qWait(20);
+        QCOMPARE(w.ComPort1->BytesWaiting(), 3); // left for whoever reads the port
+        QCOMPARE(t.Memo1->toPlainText(), QString());
+        w.ComPort1->PurgeBuffers(true, false);
+
+        t.show();
+        Board().Say("A\r\nB");
+        QTRY_COMPARE(t.Memo1->toPlainText(), QStringLiteral("A\nB"));
+
+        t.SpeedButton1Click();
+        QString expected;
+        for (int i = 0; i < 3000; ++i) {
+            Board().Say("linha " + QByteArray::number(i) + "\r\n");
+            expected += QStringLiteral("linha %1\n").arg(i);
+            if (i % 40 == 39) QTRY_COMPARE(w.ComPort1->BytesWaiting(), 0);
+        }
+        QTRY_COMPARE(t.Memo1->toPlainText(), expected);
+        QCOMPARE(t.Memo1->document()->blockCount(), 3001);
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    void terminalReceiveRules() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        frmTerminal& t = *w.TerminalForm();
+        t.Received("A\r\nB");
+        t.FlushReceived();
+        QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("A\nB"));
+        t.SpeedButton1Click();
+        QCOMPARE(t.Memo1->document()->blockCount(), 1);
+        QCOMPARE(t.Memo1->toPlainText(), QString());
+        QCOMPARE(t.Memo2->toPlainText(), QString());
+        t.Received("C");
+        t.FlushReceived();
+        QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("C"));
+    }
+};
+
+QTEST_MAIN(TestAvrBoardWindow)
+#include "tst_avrboardwindow.moc"

@@ -1,0 +1,89 @@
+#include "toolchain/avrbasicbuild.h"
+#include "toolchain/ui/frmerro.h"
+#include "support/avrtooldir.h"
+#include "support/scripteddialogs.h"
+#include "editor/ui/colormemo.h"
+#include "workspace/ui/mainwindow.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+// The AVR build commands as the user runs them in the main window.
+class TestAvrBuildWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        m_dir.reset(new AvrToolDir);
+        m_dialogs = ScriptedDialogs();
+        m_window.reset(new MainWindow(m_dir->Path(), false, &m_dialogs));
+        m_window->show();
+    }
+    void cleanup() { m_window.reset(); }
+    void basicSuccess();
+    void basicTranslatorError();
+    void cLinkerError();
+    void refusedWithoutBoard();
+
+private:
+    std::unique_ptr<AvrToolDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestAvrBuildWindow::basicSuccess() {
+    MainWindow& w = *m_window;
+    w.mnuBASICClick();
+    w.mnuVTM8Click();
+    w.RichEdit1->SetLines({"X = 1", "'uso 200 10 0", "'hex 000003:1234"});
+    w.cmdCompilaM8Click();
+    QVERIFY(w.Panel1->text().startsWith(" Bytes usados:200 de 7935 FLASH"));
+    QVERIFY(w.MemoAsm->toPlainText().startsWith("Listagem de temp.asm"));
+    QVERIFY(w.Compilado());
+    QCOMPARE(w.Images().FimFlash, quint16(3));
+    QCOMPARE(w.Images().MemFlash[3], quint16(0x1234));
+    QVERIFY(!w.MostrandoErro());
+    QVERIFY(m_dialogs.Messages.isEmpty());
+}
+
+void TestAvrBuildWindow::basicTranslatorError() {
+    MainWindow& w = *m_window;
+    w.mnuBASICClick();
+    w.mnuVTM16Click();
+    w.RichEdit1->SetLines({"A = 1", "", "B = 2", "'erro 6 falta THEN"});
+    w.cmdCompilaM8Click();
+    QVERIFY(w.MostrandoErro());
+    QCOMPARE(w.Memo1->Lines(), QStringList({"linha 5", "ERRO: falta THEN"}));
+    QVERIFY(w.Memo1->isVisible());
+    // MarcaLinha(2): the second non-empty line, "B = 2", from offset 9 (5 + 2, then 0 + 2).
+    QCOMPARE(w.RichEdit1->SelectionStart(), 9);
+    QCOMPARE(w.RichEdit1->SelectionLength(), 5);
+}
+
+void TestAvrBuildWindow::cLinkerError() {
+    MainWindow& w = *m_window;
+    w.mnuVTM8Click(); // the language C is offered once an AVR board is chosen
+    w.mnuCClick();
+    w.mnuVTM32Click();
+    w.RichEdit1->SetLines({"int x;", "//!xlink-erro"});
+    w.cmdCompilaCClick();
+    QVERIFY(w.ErrorWindowForm()->isVisible());
+    QVERIFY(w.ErrorWindowForm()->Text().contains("Error[46]"));
+    QVERIFY(!w.Compilado());
+}
+
+void TestAvrBuildWindow::refusedWithoutBoard() {
+    MainWindow& w = *m_window;
+    w.mnuVTM8Click(); // the language C is offered once an AVR board is chosen
+    w.mnuCClick();
+    w.mnuVTM32Click();
+    QCOMPARE(w.TargetBoard(), Board::M32);
+    w.mnuBASICClick(); // VT M32 is offered with C only: no board is left selected
+    w.RichEdit1->SetLines({"X = 1"});
+    w.cmdCompilaM8Click();
+    QCOMPARE(m_dialogs.Texts(), QStringList{AvrBasicBuild::NoBoardText()});
+    QVERIFY(!m_dir->Has("temp.bas"));
+}
+
+QTEST_MAIN(TestAvrBuildWindow)
+#include "tst_avrbuildwindow.moc"

@@ -1,0 +1,197 @@
+#include "board/serialport.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+#include "support/testpty.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
+#include "workspace/formlayout.h"
+#include "workspace/ui/mainwindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
+using TestFiles::Read;
+
+using Pty = TestPty;
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWithoutSettings() {
+        QTemporaryDir dir;
+        for (const char* leftover : {"up.bat", "output.txt", "code.tmp", "code.obj"}) WriteFile(dir.filePath(leftover), "x");
+        ScriptedDialogs dialogs;
+        MainWindow w(dir.path(), false, &dialogs);
+        QCOMPARE(w.windowTitle(), QString("Compilador Vortan VT1"));
+        QVERIFY(w.mnuBASIC->isChecked());
+        QVERIFY(w.mnuVT1->isChecked());
+        QVERIFY(!w.mnuC->isEnabled());
+        QVERIFY(!w.mnuVTM32->isEnabled());
+        for (QToolButton* b : {w.cmdCompile, w.cmdDebug, w.cmdDownload}) QVERIFY(!b->isHidden());
+        for (QToolButton* b : {w.cmdCompilaM8, w.cmdCompilaC, w.cmdGravaM8, w.cmdTerminal, w.cmdRun})
+            QVERIFY(b->isHidden());
+        QVERIFY(!w.cmdSave->isEnabled());
+        QCOMPARE(w.lblNome->text(), QString("Arquivo: Sem nome"));
+        QCOMPARE(w.mnuRecente1->text(), QString());
+        QCOMPARE(w.DirFonte(), QString("c:\\"));
+        QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
+        for (const char* gone : {"up.bat", "output.txt", "code.tmp"}) QVERIFY(!QFile::exists(dir.filePath(gone)));
+        QVERIFY(QFile::exists(dir.filePath("code.obj")));
+        QVERIFY(dialogs.Messages.isEmpty());
+        QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("Arquivos   "));
+        QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("Ferramentas       "));
+    }
+
+    void restoresLanguageThenBoard_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("compileButton");
+        QTest::newRow("c m8") << QByteArray("[Vortan]\r\nLING=C\r\nTIPO=M8\r\n") << "Compilador Vortan M8 - Linguagem C" << "cmdCompilaC";
+        QTest::newRow("basic m32") << QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=M32\r\n") << "Compilador Vortan M8" << "cmdCompile";
+        QTest::newRow("s lt") << QByteArray("[Vortan]\r\nLING=S\r\nTIPO=LT\r\n") << "Compilador Vortan VT1 LT" << "cmdCompile";
+    }
+    void restoresLanguageThenBoard() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, caption);
+        QFETCH(QString, compileButton);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("VT.INI"), ini + "RECENTE1=/tmp/x.bas\r\ndir=/src/\r\n");
+        ScriptedDialogs dialogs;
+        MainWindow w(dir.path(), false, &dialogs);
+        QCOMPARE(w.windowTitle(), caption);
+        QVERIFY(!w.findChild<QToolButton*>(compileButton)->isHidden());
+        QCOMPARE(w.mnuRecente1->text(), QString("/tmp/x.bas"));
+        QCOMPARE(w.DirFonte(), QString("/src/"));
+    }
+
+    void layout() {
+        const FormLayout l = FormLayout::Compute(800, 550, false);
+        QCOMPARE(l.Panel1, QRect(0, 479, 498, 17));
+        QCOMPARE(l.Panel2, QRect(498, 479, 198, 17));
+        QCOMPARE(l.Panel3, QRect(696, 479, 95, 17));
+        QCOMPARE(l.PageControl1, QRect(0, 33, 791, 440));
+        QCOMPARE(l.RichEdit1, QRect(0, 0, 783, 412));
+        QCOMPARE(l.Memo1, QRect(0, 347, 783, 65));
+        QCOMPARE(FormLayout::Compute(800, 550, true).RichEdit1, QRect(0, 0, 783, 343));
+
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        MainWindow w(dir.path(), false, &dialogs);
+        QCOMPARE(w.OuterSize(), QSize(634, 550));
+        w.show();
+        w.resize(w.width() + 800 - w.OuterSize().width(), w.height());
+        QCOMPARE(w.OuterSize().width(), 800);
+        QCOMPARE(w.Panel1->geometry(), QRect(0, 479, 498, 17));
+        QCOMPARE(w.Panel2->geometry(), QRect(498, 479, 198, 17));
+        QCOMPARE(w.Panel3->geometry(), QRect(696, 479, 95, 17));
+        w.SetMostrandoErro(true);
+        QCOMPARE(w.RichEdit1->height(), 343);
+        QCOMPARE(w.Memo1->geometry(), QRect(0, 347, 783, 65));
+    }
+
+    void escapeSetsCancelado() {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        MainWindow w(dir.path(), false, &dialogs);
+        QVERIFY(!w.Cancelado());
+        QTest::keyClick(w.RichEdit1, Qt::Key_A);
+        QVERIFY(!w.Cancelado());
+        QTest::keyClick(w.RichEdit1, Qt::Key_Escape);
+        QVERIFY(w.Cancelado());
+    }
+
+    void portScanFollowsTheMapping() {
+        Pty com2, com3;
+        QVERIFY(!com2.slave.isEmpty() && !com3.slave.isEmpty());
+        QSerialPort holder; // another program holds COM3
+        holder.setPortName(com3.slave);
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+
+        for (const char* saved : {"COM2", "COM3", "COM7"}) {
+            QTemporaryDir dir;
+            WriteFile(dir.filePath("VT.INI"), "[Portas]\r\nCOM1=/dev/nonexistent-tty\r\nCOM2=" + com2.slave.toLocal8Bit() +
+                                                  "\r\nCOM3=" + com3.slave.toLocal8Bit() +
+                                                  "\r\nCOM4=/dev/nonexistent-tty\r\n[Vortan]\r\nCOM=" + saved + "\r\n");
+            ScriptedDialogs dialogs;
+            MainWindow w(dir.path(), false, &dialogs);
+            QVERIFY(!w.mnuCOM[0]->isEnabled());
+            QVERIFY(w.mnuCOM[1]->isEnabled());
+            QVERIFY(!w.mnuCOM[2]->isEnabled());
+            QVERIFY(!w.mnuCOM[3]->isEnabled());
+            QCOMPARE(w.mnuCOM[1]->isChecked(), QByteArray(saved) == "COM2");
+            QVERIFY(!w.mnuCOM[2]->isChecked());
+            QCOMPARE(w.ComPort1->PortName(), QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
+            QCOMPARE(w.mnuCOM[6]->isChecked(), false);
+        }
+    }
+
+    void exitCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QList<Dialogs::Button>>("answers");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("saved");
+        using B = QList<Dialogs::Button>;
+        QTest::newRow("fim unchanged") << "fim" << false << false << B{} << true << false;
+        QTest::newRow("fim cancel") << "fim" << true << true << B{Dialogs::Cancel} << false << false;
+        QTest::newRow("fim no") << "fim" << true << true << B{Dialogs::No} << true << false;
+        QTest::newRow("fim yes named") << "fim" << true << true << B{Dialogs::Yes} << true << true;
+        QTest::newRow("fim yes unnamed, dialog cancelled") << "fim" << true << false << B{Dialogs::Yes} << false << false;
+        QTest::newRow("close no") << "close" << true << true << B{Dialogs::No} << true << false;
+        QTest::newRow("close yes named") << "close" << true << true << B{Dialogs::Yes} << true << true;
+        QTest::newRow("close yes unnamed, dialog cancelled") << "close" << true << false << B{Dialogs::Yes} << false << false;
+        QTest::newRow("sair unchanged") << "sair" << false << true << B{} << true << false;
+    }
+    void exitCommands() {
+        QFETCH(QString, command);
+        QFETCH(bool, modified);
+        QFETCH(bool, named);
+        QFETCH(QList<Dialogs::Button>, answers);
+        QFETCH(bool, ended);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("prog.bas");
+        WriteFile(source, "print 1\r\n");
+        WriteFile(dir.filePath("VT.INI"), "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
+        ScriptedDialogs dialogs;
+        dialogs.Answers = answers;
+        MainWindow w(dir.path(), false, &dialogs);
+        w.show();
+        if (named) w.mnuRecente1Click();
+        if (modified) QTest::keyClicks(w.RichEdit1, "x");
+        if (command == "fim") w.cmdEndClick();
+        else if (command == "sair") w.FileExit();
+        else w.close();
+        QCOMPARE(w.ProgramEnded(), ended);
+        QCOMPARE(w.isVisible(), !ended);
+        QCOMPARE(dialogs.Messages.size(), modified ? 1 : 0);
+        if (modified) {
+            QCOMPARE(dialogs.Messages[0].Title, QString("Salvar?"));
+            QCOMPARE(dialogs.Messages[0].Text, QString("O código foi alterado, deseja salvar"));
+            const int expected = command == "fim" ? (Dialogs::Yes | Dialogs::No | Dialogs::Cancel)
+                                                  : (Dialogs::Yes | Dialogs::No);
+            QCOMPARE(dialogs.Messages[0].Buttons, expected);
+        }
+        QCOMPARE(Read(source) == "print 1x\r\n", saved);
+        QVERIFY(!w.ComPort1->IsOpen());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,118 @@
+#include "board/serialport.h"
+#include "sim/simbackend.h"
+#include "board/ui/frmdebug.h"
+#include "sim/vt1board.h"
+#include "support/scripteddialogs.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
+#include "workspace/ui/mainwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The main window's serial commands on an in-process VT1 board.
+class TestMainWindowSerial : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_opens = 0;
+
+    std::unique_ptr<MainWindow> Window(ScriptedDialogs& dialogs, Vt1Board& board) {
+        QFile::remove(m_dir.filePath(QStringLiteral("vt1.exe")));
+        QFile::copy(QStringLiteral(VORTAN_TEST_DOUBLES "/vt1.exe"),
+                    m_dir.filePath(QStringLiteral("vt1.exe")));
+        QFile(m_dir.filePath(QStringLiteral("vt1.exe")))
+            .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        auto w = std::make_unique<MainWindow>(m_dir.path(), false, &dialogs);
+        w->mnuVT1Click();
+        w->ComPort1->SetBackendFactory([this, &board] {
+            ++m_opens;
+            return std::make_unique<SimBackend>(&board);
+        });
+        w->RichEdit1->setPlainText(QStringLiteral("'obj 20\nlet b0 = 1"));
+        return w;
+    }
+
+private slots:
+    void init() { m_opens = 0; }
+
+    // Download with the source not built: the build runs first, then the image goes over.
+    void downloadBuildsThenSends() {
+        ScriptedDialogs dialogs;
+        Vt1Board board;
+        auto w = Window(dialogs, board);
+        QVERIFY(!w->Compilado());
+        w->cmdDownloadClick();
+        QVERIFY(w->Compilado());
+        QFile obj(m_dir.filePath(QStringLiteral("code.obj")));
+        QVERIFY(obj.open(QIODevice::ReadOnly));
+        QCOMPARE(board.Image(), obj.readAll());
+        QCOMPARE(w->Panel2->text(), QStringLiteral(" Firmware versão 2.1"));
+        QCOMPARE(w->Panel3->Position(), 0);
+        QVERIFY(!w->Panel3->ShowPercent());
+        QVERIFY(!w->ComPort1->IsOpen());
+        QVERIFY(!w->ComPort1->Busy());
+        QVERIFY(dialogs.Messages.isEmpty());
+    }
+
+    void escapeEndsTheSearch() {
+        ScriptedDialogs dialogs;
+        Vt1BoardOptions o;
+        o.silent = true;
+        Vt1Board board(o);
+        auto w = Window(dialogs, board);
+        QString during;
+        QTimer::singleShot(100, [&] {
+            during = w->Panel2->text();
+            w->SetCancelado(true);
+        });
+        w->cmdDownloadClick();
+        QCOMPARE(during, QStringLiteral("Procurando VT, ESC cancela"));
+        QCOMPARE(w->Panel2->text(), QString());
+        QVERIFY(!w->ComPort1->IsOpen());
+        QVERIFY(dialogs.Messages.isEmpty());
+    }
+
+    // While one command holds the port, the others that need it are refused.
+    void secondCommandRefused() {
+        ScriptedDialogs dialogs;
+        Vt1Board board;
+        auto w = Window(dialogs, board);
+        w->mnuCOMClick(1);
+        w->ComPort1->Claim(QStringLiteral("Download"));
+        const QString busy = SerialPort::BusyMessage(QStringLiteral("Download"));
+        w->cmdDownloadClick();
+        w->cmdDebugClick();
+        w->mnuCOMClick(2);
+        QCOMPARE(dialogs.Texts(), (QStringList{busy, busy, busy}));
+        QCOMPARE(m_opens, 0);
+        QVERIFY(!w->DebugForm()->isVisible());
+        QCOMPARE(w->ComPort1->PortName(), QStringLiteral("COM1"));
+        QVERIFY(w->mnuCOM[0]->isChecked());
+        QVERIFY(!w->mnuCOM[1]->isChecked());
+        w->ComPort1->Release(QStringLiteral("Download"));
+    }
+
+    void portErrorIsShownAndPortClosed() {
+        ScriptedDialogs dialogs;
+        Vt1Board board;
+        auto w = Window(dialogs, board);
+        w->ComPort1->SetBackendFactory([&board] {
+            auto b = std::make_unique<SimBackend>(&board);
+            b->FailNextOpen(EBUSY);
+            return b;
+        });
+        w->cmdDownloadClick();
+        QCOMPARE(
+            dialogs.Texts(),
+            QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY)});
+        QVERIFY(!w->ComPort1->IsOpen());
+        QVERIFY(!w->ComPort1->Busy());
+    }
+};
+
+QTEST_MAIN(TestMainWindowSerial)
+#include "tst_mainwindow_serial.moc"
