@@ -21,8 +21,8 @@ namespace {
 
 class BenchHost : public SerialHost {
 public:
-    void SetStatus(const QString& text) override { m_status = text; }
-    QString Status() const override { return m_status; }
+    void ShowPortStatus(const QString& text) override { m_status = text; }
+    QString PortStatus() const override { return m_status; }
     void SetProgress(int) override {}
     void SetProgressMax(int) override {}
     void SetShowPercent(bool) override {}

@@ -49,9 +49,9 @@ void SilentBoard(benchmark::State& state) {
         QuietDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
         w.mnuVT1Click();
-        w.SetCompilado(true);
-        w.ComPort1->SetPortName(QString::fromLatin1(name));
-        QTimer::singleShot(5000, [&w] { w.SetCancelado(true); });
+        w.Work().SetCompilado(true);
+        w.Work().Port().SetPortName(QString::fromLatin1(name));
+        QTimer::singleShot(5000, [&w] { w.Work().SetCancelado(true); });
         QElapsedTimer clock;
         clock.start();
         const double cpu0 = CpuSeconds();
@@ -71,11 +71,11 @@ public:
     QElapsedTimer clock;
     QuietDialogs dialogs;
     BenchHost() { clock.start(); }
-    void SetStatus(const QString& text) override {
+    void ShowPortStatus(const QString& text) override {
         m_status = text;
         if (text.startsWith(QLatin1String(" Firmware"))) transferStart = clock.nsecsElapsed();
     }
-    QString Status() const override { return m_status; }
+    QString PortStatus() const override { return m_status; }
     void SetProgress(int position) override {
         if (position == 0 && transferStart >= 0) transferEnd = clock.nsecsElapsed();
     }

@@ -39,7 +39,7 @@ public:
 
 private:
     void ResetDisplay() {
-        if (m_host.Cancelado()) m_host.SetStatus(QString());
+        if (m_host.Cancelado()) m_host.ShowPortStatus(QString());
         m_host.SetShowPercent(false);
         m_host.SetProgressMax(255);
         m_host.SetProgress(0);
@@ -85,7 +85,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
         throw VortanError(QStringLiteral(
             "A imagem da memória passa do tamanho da placa. Compile o programa de novo."));
 
-    host.SetStatus(QStringLiteral("Procurando VT, ESC cancela"));
+    host.ShowPortStatus(QStringLiteral("Procurando VT, ESC cancela"));
     host.SetShowPercent(true);
 
     RunEnd end(host, port);
@@ -144,9 +144,9 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
             break;
         }
     }
-    host.SetStatus(QString());
-    host.SetStatus(QString::fromLatin1(out.identification));
-    host.RepaintStatus();
+    host.ShowPortStatus(QString());
+    host.ShowPortStatus(QString::fromLatin1(out.identification));
+    host.RepaintPortStatus();
 
     port.PurgeBuffers(true, true);
     port.WriteByte(kBegin);

@@ -11,10 +11,10 @@ public:
     virtual ~SerialHost() = default;
 
     // The middle status panel (Panel2).
-    virtual void SetStatus(const QString& text) = 0;
-    virtual QString Status() const = 0;
+    virtual void ShowPortStatus(const QString& text) = 0;
+    virtual QString PortStatus() const = 0;
     // Paints the status panel now, not at the next idle moment.
-    virtual void RepaintStatus() {}
+    virtual void RepaintPortStatus() {}
 
     // The progress bar (Panel3).
     virtual void SetProgress(int position) = 0;

@@ -63,7 +63,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const QString& dirPrograma,
                               .arg(image.size())
                               .arg(kImageSize));
 
-    host.SetStatus(QStringLiteral("Procurando VT, ESC cancela"));
+    host.ShowPortStatus(QStringLiteral("Procurando VT, ESC cancela"));
     host.SetShowPercent(true);
 
     // Every way out (a port failure, an unplugged adapter) leaves the port closed.
@@ -94,7 +94,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const QString& dirPrograma,
     };
     const auto endSearch = [&] {
         port.ClosePort();
-        host.SetStatus(QString());
+        host.ShowPortStatus(QString());
         host.SetShowPercent(false);
         out.result = Result::Cancelled;
         return out;
@@ -133,10 +133,10 @@ Outcome Run(SerialHost& host, SerialPort& port, const QString& dirPrograma,
     quint8 version = 0;
     port.ReadByte(version);
     out.version = version;
-    host.SetStatus(QStringLiteral(" Firmware versão ") + VersionText(version));
+    host.ShowPortStatus(QStringLiteral(" Firmware versão ") + VersionText(version));
     rateRaised = true; // from here on every path ends at 4800 baud
     if (UsesFastRate(version)) port.SelectBaudRate(br9600);
-    host.RepaintStatus();
+    host.RepaintPortStatus();
 
     port.WriteByte(kStart);
     for (int n = kImageSize - 1; n >= 0; --n) {

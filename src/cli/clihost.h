@@ -33,12 +33,12 @@ public:
     bool LanguageIsBasic() const override { return m_basic; }
     bool Compilado() const override { return m_compilado; }
     void SetCompilado(bool built) override { m_compilado = built; }
-    void SetPanel1(const QString& text) override { m_panel1 = text; }
-    ErrorWindow& Erros() override { return m_erros; }
-    void SetOutputPane(const QStringList& lines) override { m_outputPane = lines; }
-    void SetMostrandoErro(bool shown) override { m_mostrandoErro = shown; }
+    void ShowStatus(const QString& text) override { m_panel1 = text; }
+    ErrorWindow& ErrorText() override { return m_erros; }
+    void ShowOutput(const QStringList& lines) override { m_outputPane = lines; }
+    void ShowOutputPane(bool shown) override { m_mostrandoErro = shown; }
     void MarcaLinha(int n) override;
-    void SetAssemblerText(const QString& text) override { m_assembler = text; }
+    void ShowAssembler(const QString& text) override { m_assembler = text; }
     Dialogs& Dialog() override { return m_dialogs; }
 
     // The AVR builds' flash and EEPROM images.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-void CliSerialHost::SetStatus(const QString& text) {
+void CliSerialHost::ShowPortStatus(const QString& text) {
     if (text == m_status) return;
     m_status = text;
     if (!text.isEmpty()) m_err << text.trimmed() << Qt::endl;

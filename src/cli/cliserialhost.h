@@ -11,8 +11,8 @@ class CliSerialHost : public SerialHost {
 public:
     explicit CliSerialHost(QTextStream& err) : m_err(err), m_dialogs(err) {}
 
-    void SetStatus(const QString& text) override;
-    QString Status() const override { return m_status; }
+    void ShowPortStatus(const QString& text) override;
+    QString PortStatus() const override { return m_status; }
     void SetProgress(int position) override;
     void SetProgressMax(int maxValue) override { m_max = maxValue; }
     void SetShowPercent(bool on) override { m_showPercent = on; }

@@ -56,12 +56,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
-        out << session.Host.Status().trimmed() << Qt::endl;
+        out << session.Host.PortStatus().trimmed() << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Done:
         break;
     }
-    out << session.Host.Status().trimmed() << Qt::endl;
+    out << session.Host.PortStatus().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {
         err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
         return kCancelled;

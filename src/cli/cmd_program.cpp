@@ -59,7 +59,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     case AvrProgram::Result::Done:
         break;
     }
-    out << session.Host.Status().trimmed() << Qt::endl;
+    out << session.Host.PortStatus().trimmed() << Qt::endl;
     return kOk;
 }
 

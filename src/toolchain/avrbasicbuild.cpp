@@ -119,7 +119,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
 
     const QString errorTxt = ToolFiles::Find(dirPrograma, QStringLiteral("error.txt"));
     if (!errorTxt.isEmpty()) {
-        host.SetMostrandoErro(true);
+        host.ShowOutputPane(true);
         QStringList report;
         ToolFiles::ReadLines(errorTxt, &report);
         QStringList shown;
@@ -133,11 +133,11 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
             }
             previous = line;
         }
-        host.SetOutputPane(shown);
+        host.ShowOutput(shown);
         host.MarcaLinha(n - 4);
         return;
     }
-    host.SetMostrandoErro(false);
+    host.ShowOutputPane(false);
 
     const QString args = debugMode ? QStringLiteral("-fG -etemp.eep -dtemp.cof -ltemp.lst temp.asm")
                                    : QStringLiteral("-fG -etemp.eep -ltemp.lst temp.asm");
@@ -146,13 +146,13 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
 
     const QString hex = ToolFiles::Find(dirPrograma, QStringLiteral("temp.hex"));
     if (!hex.isEmpty()) {
-        host.SetAssemblerText(
+        host.ShowAssembler(
             ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
         QStringList report;
         ToolFiles::ReadLines(ToolFiles::Find(dirPrograma, QStringLiteral("output.lst")), &report);
-        host.SetPanel1(UsageText(board, report));
+        host.ShowStatus(UsageText(board, report));
     } else {
-        MostraErro(host.Erros(), QString());
+        MostraErro(host.ErrorText(), QString());
     }
 
     images.FimFlash = 0;

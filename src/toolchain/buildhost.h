@@ -23,22 +23,22 @@ public:
     virtual void SetCompilado(bool built) = 0;
 
     // The left status panel (line indicator and memory use).
-    virtual void SetPanel1(const QString& text) = 0;
+    virtual void ShowStatus(const QString& text) = 0;
 
     // The error window "Erros".
-    virtual ErrorWindow& Erros() = 0;
+    virtual ErrorWindow& ErrorText() = 0;
 
     // The output pane under the editor: its lines, and whether it is open.
-    virtual void SetOutputPane(const QStringList& lines) = 0;
-    virtual void SetMostrandoErro(bool shown) = 0;
+    virtual void ShowOutput(const QStringList& lines) = 0;
+    virtual void ShowOutputPane(bool shown) = 0;
     // Gives the output pane the input focus and shows its first line.
-    virtual void FocusOutputPane() {}
+    virtual void FocusOutput() {}
 
     // Selects the n-th non-empty source line (MarcaLinha).
     virtual void MarcaLinha(int n) = 0;
 
     // The "Assembler" tab's text.
-    virtual void SetAssemblerText(const QString& text) = 0;
+    virtual void ShowAssembler(const QString& text) = 0;
 
     virtual Dialogs& Dialog() = 0;
 };

@@ -109,9 +109,9 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
 
     const QString compiled = tool("VTC.EXE -c");
     if (compiled != kSemErros) {
-        host.SetMostrandoErro(true);
-        host.SetOutputPane(SplitTextLines(compiled));
-        host.FocusOutputPane();
+        host.ShowOutputPane(true);
+        host.ShowOutput(SplitTextLines(compiled));
+        host.FocusOutput();
         const QStringList source = host.EditorLines();
         const int line = ErrorLine(compiled, source);
         if (line >= 0) {
@@ -122,19 +122,19 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
             host.MarcaLinha(n);
         }
     } else {
-        host.SetMostrandoErro(false);
+        host.ShowOutputPane(false);
         const QString assembled = tool(tools.assembler);
         QString linked;
         if (assembled.contains(QLatin1String("Error["))) {
-            MostraErro(host.Erros(), assembled);
+            MostraErro(host.ErrorText(), assembled);
         } else if ((linked = tool(tools.linker)).contains(QLatin1String(tools.linkerError))) {
-            MostraErro(host.Erros(), linked);
+            MostraErro(host.ErrorText(), linked);
         } else {
-            host.SetPanel1(QLatin1Char(' ') + UsageFigure(linked) +
+            host.ShowStatus(QLatin1Char(' ') + UsageFigure(linked) +
                            QString::fromLatin1(tools.suffix));
             HexLoader::LeHexa(images, dirPrograma);
             host.SetCompilado(true);
-            host.SetAssemblerText(
+            host.ShowAssembler(
                 ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));
         }
     }

@@ -13,7 +13,7 @@ namespace Vt1Build {
 void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     const QDir dir(dirPrograma);
     host.SetCompilado(false);
-    host.SetPanel1(QString());
+    host.ShowStatus(QString());
 
     {
         QFile src(dir.filePath(QStringLiteral("code.vt1")));
@@ -33,10 +33,10 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     if (err.exists()) {
         // The window comes up first, so its show step acts on the previous text and the
         // compiler's report is seen whole.
-        host.Erros().BringUp();
+        host.ErrorText().BringUp();
         QByteArray text;
         if (err.open(QIODevice::ReadOnly)) text = err.readAll();
-        host.Erros().SetText(QString::fromLatin1(text));
+        host.ErrorText().SetText(QString::fromLatin1(text));
     } else if (obj.open(QIODevice::ReadOnly)) {
         QByteArray first = obj.read(1);
         obj.close();
@@ -44,7 +44,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
         const int used = (256 - b) % 256;
         const QString size = host.TargetBoard() == Board::VT1LT ? QStringLiteral(" de 128 bytes")
                                                                  : QStringLiteral(" de 256 bytes");
-        host.SetPanel1(QStringLiteral(" Usados ") + QString::number(used) + size);
+        host.ShowStatus(QStringLiteral(" Usados ") + QString::number(used) + size);
         host.SetCompilado(true);
     }
 

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(out.wordsDone, fimFlash + 1);
 
         QCOMPARE(host.Statuses.first(), QStringLiteral("Procurando VT, ESC cancela"));
-        QCOMPARE(host.Status(), QStringLiteral("VT AVR 1.0"));
+        QCOMPARE(host.PortStatus(), QStringLiteral("VT AVR 1.0"));
         QCOMPARE(host.Maxima, (QList<int>{fimFlash, 255}));
         QList<int> positions;
         for (int k = 0; k <= fimFlash; ++k)
@@ -207,7 +207,7 @@ private slots:
         const auto out = Run(host, port, im);
         QCOMPARE(int(out.result), int(AvrProgram::Result::Done));
         QCOMPARE(out.identification, identification.left(10));
-        QCOMPARE(host.Status(), QString::fromLatin1(identification.left(10)));
+        QCOMPARE(host.PortStatus(), QString::fromLatin1(identification.left(10)));
         QCOMPARE(board.Received().count(char(0x54)) >= identifyRequests, true);
         QVERIFY(board.Received().startsWith(QByteArray(identifyRequests, char(0x54)) + char(0x2A)));
         QCOMPARE(board.Flash(), FlashOf(im));
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(int(out.result), int(AvrProgram::Result::Cancelled));
         QCOMPARE(out.wordsDone, wordsDone);
         QCOMPARE(board.Received().size(), sentAtEscape);
-        QCOMPARE(host.Status(), QString());
+        QCOMPARE(host.PortStatus(), QString());
         VerifyEndState(host, port);
     }
 

@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(port.Rate(), br4800);
         QVERIFY(!port.IsOpen());
         QCOMPARE(host.Statuses.first(), QStringLiteral("Procurando VT, ESC cancela"));
-        QCOMPARE(host.Status(),
+        QCOMPARE(host.PortStatus(),
                  QStringLiteral(" Firmware versão ") + Vt1Download::VersionText(quint8(version)));
         QList<int> expected;
         for (int p = 5; p <= 255; p += 10)
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!host.ShowPercent);
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.Rate(), br4800);
-        QCOMPARE(host.Status(), QStringLiteral(" Firmware versão 2.2"));
+        QCOMPARE(host.PortStatus(), QStringLiteral(" Firmware versão 2.2"));
         // Nothing below the failing offset was sent.
         const SimBoard& board = dropAt >= 0 ? static_cast<SimBoard&>(script) : vt1;
         QCOMPARE(board.Received().size(), 1 + 256 - at);
@@ -237,7 +237,7 @@ private slots:
         QTimer::singleShot(50, [&] { host.Cancel = true; });
         const auto out = Run(host, port);
         QCOMPARE(int(out.result), int(Vt1Download::Result::Cancelled));
-        QCOMPARE(host.Status(), QString());
+        QCOMPARE(host.PortStatus(), QString());
         QVERIFY(!host.ShowPercent);
         QVERIFY(!port.IsOpen());
         QVERIFY(!board.Break());
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(out.cancelledInTransfer);
         QCOMPARE(board.Received().size(), 1 + 56); // offsets 255 .. 200
         QVERIFY(host.Dialogs_.Messages.isEmpty());
-        QCOMPARE(host.Status(), QStringLiteral(" Firmware versão 2.2"));
+        QCOMPARE(host.PortStatus(), QStringLiteral(" Firmware versão 2.2"));
         QVERIFY(!port.IsOpen());
         QCOMPARE(port.Rate(), br4800);
     }

@@ -4,6 +4,7 @@
 #include "help/helptopics.h"
 #include "help/ui/frmabout.h"
 #include "help/ui/helpkeys.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ class TstHelpTopics : public QObject {
 
     QString Calls(int context) const {
         return QStringLiteral("context %1 %2")
-            .arg(m_window->DirPrograma() + QStringLiteral("Vortan.chm"))
+            .arg(m_window->Work().DirPrograma() + QStringLiteral("Vortan.chm"))
             .arg(context);
     }
 
@@ -95,7 +96,7 @@ private slots:
         QFETCH(QString, submenu);
         QFETCH(QString, caption);
         QFETCH(int, context);
-        QMenu* menu = submenu.isEmpty() ? m_window->mnuAjuda : Submenu(m_window->mnuAjuda, submenu);
+        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda") : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
         QVERIFY(menu);
         QAction* a = Entry(menu, caption);
         QVERIFY2(a, qPrintable(caption));
@@ -105,7 +106,7 @@ private slots:
 
     void menuShape() {
         QStringList top;
-        for (QAction* a : m_window->mnuAjuda->actions())
+        for (QAction* a : Part<QMenu>(*m_window, "mnuAjuda")->actions())
             top << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(top, (QStringList{QString::fromUtf8("Introdução"), "-", "Comandos Vortan M8 - A-I",
                                    "Comandos Vortan M8 - I-S", "Comandos Vortan M8 - S-X", "-",
@@ -119,12 +120,12 @@ private slots:
                                                {QString::fromUtf8("Comandos Inglês VT1"), 32},
                                                {QString::fromUtf8("Comandos Português VT1"), 31}};
         for (const auto& [caption, count] : sizes)
-            QCOMPARE(Submenu(m_window->mnuAjuda, caption)->actions().size(), count);
+            QCOMPARE(Submenu(Part<QMenu>(*m_window, "mnuAjuda"), caption)->actions().size(), count);
     }
 
     void portugueseEntriesRunTheEnglishCommand() {
-        QMenu* en = Submenu(m_window->mnuAjuda, QString::fromUtf8("Comandos Inglês VT1"));
-        QMenu* pt = Submenu(m_window->mnuAjuda, QString::fromUtf8("Comandos Português VT1"));
+        QMenu* en = Submenu(Part<QMenu>(*m_window, "mnuAjuda"), QString::fromUtf8("Comandos Inglês VT1"));
+        QMenu* pt = Submenu(Part<QMenu>(*m_window, "mnuAjuda"), QString::fromUtf8("Comandos Português VT1"));
         QSignalSpy high(Entry(en, "HIGH"), &QAction::triggered);
         Entry(pt, "ALTO")->trigger();
         Entry(pt, "LIGA")->trigger();
@@ -133,8 +134,8 @@ private slots:
     }
 
     void helpOnHelpOpensTheDefaultTopic() {
-        Entry(m_window->mnuAjuda, "Como utilizar o Help")->trigger();
-        QCOMPARE(m_viewer.Calls, QStringList{"topic " + m_window->DirPrograma() + "Vortan.chm"});
+        Entry(Part<QMenu>(*m_window, "mnuAjuda"), "Como utilizar o Help")->trigger();
+        QCOMPARE(m_viewer.Calls, QStringList{"topic " + m_window->Work().DirPrograma() + "Vortan.chm"});
     }
 
     void aboutOpensTheBoxModally() {
@@ -147,7 +148,7 @@ private slots:
             now = 3000; // past its two seconds
             about->cmdOK->click();
         });
-        Entry(m_window->mnuAjuda, "Sobre...")->trigger();
+        Entry(Part<QMenu>(*m_window, "mnuAjuda"), "Sobre...")->trigger();
         QVERIFY(wasModal);
         QVERIFY(!about->isVisible());
         QCOMPARE(about->result(), int(QDialog::Accepted));
@@ -197,7 +198,7 @@ private slots:
         QFETCH(QString, submenu);
         QFETCH(QString, highlighted);
         QFETCH(int, context);
-        QMenu* menu = submenu.isEmpty() ? m_window->mnuAjuda : Submenu(m_window->mnuAjuda, submenu);
+        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda") : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
         menu->setActiveAction(Entry(menu, highlighted));
         QCOMPARE(m_window->HelpKeyFilter()->ContextFor(menu), context);
     }
@@ -205,8 +206,8 @@ private slots:
     void f1InTheMainWindowOpensTopic1() {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->RichEdit1->setFocus();
-        QTest::keyClick(m_window->RichEdit1, Qt::Key_F1);
+        Part<ColorMemo>(*m_window, "RichEdit1")->setFocus();
+        QTest::keyClick(Part<ColorMemo>(*m_window, "RichEdit1"), Qt::Key_F1);
         QCOMPARE(m_viewer.Calls, QStringList{Calls(1)});
     }
 
@@ -244,16 +245,16 @@ private slots:
         m_window->mnuVTM8Click();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->RichEdit1->setPlainText(QStringLiteral("b0 = 1\r\nfor b1 = 1 to 3"));
-        m_window->RichEdit1->setFocus();
-        QTextCursor c = m_window->RichEdit1->textCursor();
-        c.setPosition(m_window->RichEdit1->document()->findBlockByNumber(1).position() + 1);
-        m_window->RichEdit1->setTextCursor(c);
-        QTest::keyClick(m_window->RichEdit1, Qt::Key_F1, Qt::ControlModifier);
+        Part<ColorMemo>(*m_window, "RichEdit1")->setPlainText(QStringLiteral("b0 = 1\r\nfor b1 = 1 to 3"));
+        Part<ColorMemo>(*m_window, "RichEdit1")->setFocus();
+        QTextCursor c = Part<ColorMemo>(*m_window, "RichEdit1")->textCursor();
+        c.setPosition(Part<ColorMemo>(*m_window, "RichEdit1")->document()->findBlockByNumber(1).position() + 1);
+        Part<ColorMemo>(*m_window, "RichEdit1")->setTextCursor(c);
+        QTest::keyClick(Part<ColorMemo>(*m_window, "RichEdit1"), Qt::Key_F1, Qt::ControlModifier);
         QCOMPARE(m_viewer.Calls, QStringList{Calls(440)});
 
         m_viewer.Calls.clear();
-        const QPoint onFor = m_window->RichEdit1->cursorRect(c).center();
+        const QPoint onFor = Part<ColorMemo>(*m_window, "RichEdit1")->cursorRect(c).center();
         std::unique_ptr<QMenu> menu(m_window->HelpKeyFilter()->EditorContextMenu(onFor));
         QAction* help = menu->actions().last();
         QCOMPARE(help->text(), QStringLiteral("Ajuda: FOR"));
@@ -262,7 +263,7 @@ private slots:
 
         // On a word without a topic the menu is the editor's own.
         c.setPosition(1);
-        const QPoint onB0 = m_window->RichEdit1->cursorRect(c).center();
+        const QPoint onB0 = Part<ColorMemo>(*m_window, "RichEdit1")->cursorRect(c).center();
         menu.reset(m_window->HelpKeyFilter()->EditorContextMenu(onB0));
         QVERIFY(!menu->actions().last()->text().startsWith(QLatin1String("Ajuda")));
         m_window->hide();

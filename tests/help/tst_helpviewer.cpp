@@ -3,6 +3,7 @@
 #include "editor/ui/colormemo.h"
 #include "help/chmhelpfile.h"
 #include "help/ui/frmhelp.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -143,14 +144,14 @@ private slots:
         MainWindow window(dir.path(), false, &dialogs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (QAction* a : window.mnuAjuda->actions())
+        for (QAction* a : Part<QMenu>(window, "mnuAjuda")->actions())
             if (a->text() == QString::fromUtf8("Introdução")) a->trigger();
         QVERIFY(window.HelpWindow()->isVisible());
         QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/intro.htm"));
 
         window.activateWindow();
-        window.RichEdit1->setFocus();
-        QTest::keyClick(window.RichEdit1, Qt::Key_F1);
+        Part<ColorMemo>(window, "RichEdit1")->setFocus();
+        QTest::keyClick(Part<ColorMemo>(window, "RichEdit1"), Qt::Key_F1);
         QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/main.htm"));
         QVERIFY(dialogs.Messages.isEmpty());
     }

@@ -16,13 +16,13 @@ public:
     bool LanguageIsBasic() const override { return Basic; }
     bool Compilado() const override { return Built; }
     void SetCompilado(bool built) override { Built = built; }
-    void SetPanel1(const QString& text) override { Panel1 = text; }
-    ErrorWindow& Erros() override { return Errors; }
-    void SetOutputPane(const QStringList& lines) override { OutputPane = lines; }
-    void SetMostrandoErro(bool shown) override { MostrandoErro = shown; }
-    void FocusOutputPane() override { ++PaneFocused; }
+    void ShowStatus(const QString& text) override { Panel1 = text; }
+    ErrorWindow& ErrorText() override { return Errors; }
+    void ShowOutput(const QStringList& lines) override { OutputPane = lines; }
+    void ShowOutputPane(bool shown) override { MostrandoErro = shown; }
+    void FocusOutput() override { ++PaneFocused; }
     void MarcaLinha(int n) override { Marked << n; }
-    void SetAssemblerText(const QString& text) override { Assembler = text; }
+    void ShowAssembler(const QString& text) override { Assembler = text; }
     Dialogs& Dialog() override { return Boxes; }
 
     // The source line (from 0) the last MarcaLinha selected; -1 when it selected nothing.

@@ -17,8 +17,8 @@ public:
     bool Cancel = false;
     ScriptedDialogs Dialogs_;
 
-    void SetStatus(const QString& text) override { Statuses << text; }
-    QString Status() const override { return Statuses.isEmpty() ? QString() : Statuses.last(); }
+    void ShowPortStatus(const QString& text) override { Statuses << text; }
+    QString PortStatus() const override { return Statuses.isEmpty() ? QString() : Statuses.last(); }
     void SetProgress(int position) override { Positions << position; }
     void SetProgressMax(int maxValue) override { Maxima << maxValue; }
     void SetShowPercent(bool on) override { ShowPercent = on; }

@@ -43,7 +43,7 @@ private slots:
         ProgramDir pd;
         const QStringList source = {"for b0 = 1 to 10", "", "\tnext b0", "'obj " + firstByte};
         CliHost host(source, Board(board), true, m_err);
-        host.SetPanel1("old");
+        host.ShowStatus("old");
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path() + "/");
         QCOMPARE(host.Panel1(), panel);
@@ -58,7 +58,7 @@ private slots:
     void compilerErrorsWinOverTheImage() {
         ProgramDir pd;
         CliHost host({"'obj 80", "'err ERRO: linha 2 desconhecida"}, Board::VT1, true, m_err);
-        host.Erros().SetText("a\r\nb\r\nERRO velho");
+        host.ErrorText().SetText("a\r\nb\r\nERRO velho");
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path());
         QVERIFY(!host.Compilado());

@@ -5,6 +5,7 @@
 #include "support/testpty.h"
 #include "editor/ui/colormemo.h"
 #include "common/ui/frmmessage.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "upgrade/webupdate.h"
@@ -468,12 +469,12 @@ private slots:
                                  "[Portas]\r\nCOM1=" + pty.slave.toLocal8Bit() + "\r\n"));
         ScriptedDialogs dialogs;
         MainWindow window(dir.path(), false, &dialogs);
-        QCOMPARE(window.ComPort1->PortName(), QStringLiteral("COM1"));
-        window.ComPort1->SetPortOpen(true);
-        if (modified) window.RichEdit1->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
+        QCOMPARE(window.Work().Port().PortName(), QStringLiteral("COM1"));
+        window.Work().Port().SetPortOpen(true);
+        if (modified) Part<ColorMemo>(window, "RichEdit1")->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
         dialogs.Answers << Dialogs::Button(answer);
         window.mnuUpgradeClick();
-        QVERIFY(!window.ComPort1->IsOpen());
+        QVERIFY(!window.Work().Port().IsOpen());
         QCOMPARE(dialogs.Messages.size(), questions);
         if (questions)
             QCOMPARE(dialogs.Messages[0].Text,

@@ -6,6 +6,7 @@
 #include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ class TestAvrBoardWindow : public QObject {
     void MakeWindow(const AvrBoardOptions& o = {}) {
         m_board = std::make_unique<TalkingBoard>(o);
         m_window = std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs);
-        m_window->ComPort1->SetBackendFactory(
+        m_window->Work().Port().SetBackendFactory(
             [this] { return std::make_unique<SimBackend>(m_board.get()); });
         m_window->mnuBASICClick();
         m_window->mnuVTM8Click();
@@ -45,7 +46,7 @@ class TestAvrBoardWindow : public QObject {
     // Which of Libera Reset, Reset Momentaneo, Mantem em Reset can be pressed.
     QList<bool> ResetButtons() const {
         const MainWindow& w = *m_window;
-        return {w.cmdResetOn->isEnabled(), w.cmdReset->isEnabled(), w.cmdResetOff->isEnabled()};
+        return {Part<QToolButton>(w, "cmdResetOn")->isEnabled(), Part<QToolButton>(w, "cmdReset")->isEnabled(), Part<QToolButton>(w, "cmdResetOff")->isEnabled()};
     }
 
 private slots:
@@ -62,11 +63,11 @@ private slots:
         MakeWindow();
         MainWindow& w = *m_window;
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
-        QVERIFY(!w.cmdRun->isVisible());
+        QVERIFY(!Part<QToolButton>(w, "cmdRun")->isVisible());
 
         w.cmdResetOnClick();
         QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
-        QVERIFY(w.ComPort1->IsOpen());
+        QVERIFY(w.Work().Port().IsOpen());
         QVERIFY(m_board->Dtr() && m_board->Rts());
         QCOMPARE(m_board->CurrentState(), AvrBoard::State::Running);
 
@@ -77,12 +78,12 @@ private slots:
         QVERIFY(l[before].dtr && !l[before].rts);
         QVERIFY(l[before + 1].dtr && l[before + 1].rts);
         QVERIFY(l[before + 1].atMs - l[before].atMs >= 100);
-        QVERIFY(w.ComPort1->IsOpen());
+        QVERIFY(w.Work().Port().IsOpen());
         QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
 
         w.cmdResetOffClick();
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
-        QVERIFY(!w.ComPort1->IsOpen());
+        QVERIFY(!w.Work().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
@@ -92,21 +93,21 @@ private slots:
     void programFromReleasedState() {
         MakeWindow();
         MainWindow& w = *m_window;
-        w.RichEdit1->SetLines(
+        Part<ColorMemo>(w, "RichEdit1")->SetLines(
             {"X = 1", "'hex 000000:C001", "'hex 000028:9508", "'eep 0000:11", "'eep 0002:33"});
         w.cmdResetOnClick();
         w.cmdGravaM8Click();
         QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));
-        QVERIFY(w.Compilado());
+        QVERIFY(w.Work().Compilado());
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
-        QCOMPARE(w.Panel2->text(), QStringLiteral("VT AVR 1.0"));
-        QVERIFY(!w.ComPort1->IsOpen());
-        QCOMPARE(w.ComPort1->Rate(), br4800);
-        QVERIFY(!w.ComPort1->Busy());
-        QCOMPARE(w.Panel3->MaxValue(), 255);
-        QCOMPARE(w.Panel3->Position(), 0);
-        QVERIFY(!w.Panel3->ShowPercent());
-        const MemoryImages& im = w.Images();
+        QCOMPARE(Part<QLabel>(w, "Panel2")->text(), QStringLiteral("VT AVR 1.0"));
+        QVERIFY(!w.Work().Port().IsOpen());
+        QCOMPARE(w.Work().Port().Rate(), br4800);
+        QVERIFY(!w.Work().Port().Busy());
+        QCOMPARE(Part<GradProgress>(w, "Panel3")->MaxValue(), 255);
+        QCOMPARE(Part<GradProgress>(w, "Panel3")->Position(), 0);
+        QVERIFY(!Part<GradProgress>(w, "Panel3")->ShowPercent());
+        const MemoryImages& im = w.Work().Images();
         QCOMPARE(im.FimFlash, quint16(0x28));
         QCOMPARE(m_board->Flash().size(), 2 * (0x28 + 1));
         QCOMPARE(quint8(m_board->Flash()[0]), quint8(0x01));
@@ -118,13 +119,13 @@ private slots:
     void programRefusedWhileThePortIsHeld() {
         MakeWindow();
         MainWindow& w = *m_window;
-        PortClaim other(*w.ComPort1, QStringLiteral("Download"));
+        PortClaim other(w.Work().Port(), QStringLiteral("Download"));
         w.cmdGravaM8Click();
         w.cmdResetOnClick();
         QCOMPARE(m_dialogs.Messages.size(), 2);
         QCOMPARE(m_dialogs.Messages[0].Text, SerialPort::BusyMessage(QStringLiteral("Download")));
         QVERIFY(m_board->Received().isEmpty());
-        QVERIFY(!w.Compilado());
+        QVERIFY(!w.Work().Compilado());
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
     }
 
@@ -137,11 +138,11 @@ private slots:
         QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("19200 bps"));
         QCOMPARE(t.cmdResetOff->toolTip(), QString::fromUtf8("Mantém em Reset"));
         t.show();
-        QCOMPARE(w.ComPort1->Rate(), br19200);
+        QCOMPARE(w.Work().Port().Rate(), br19200);
 
         QTest::keyClicks(t.Memo2, QStringLiteral("x")); // reset held: nothing is sent
         t.cmdResetOnClick();
-        QVERIFY(w.ComPort1->IsOpen());
+        QVERIFY(w.Work().Port().IsOpen());
         QVERIFY(!t.cmdResetOn->isEnabled() && t.cmdResetOff->isEnabled());
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false})); // the main window's stay
         QTest::keyClick(t.Memo2, 'a');
@@ -152,15 +153,15 @@ private slots:
         QCOMPARE(m_board->Received(), QByteArray("a\xE7\r\x08"));
 
         t.ComboBox1->setCurrentIndex(0);
-        QCOMPARE(w.ComPort1->Rate(), br2400);
+        QCOMPARE(w.Work().Port().Rate(), br2400);
         QCOMPARE(m_board->Rate(), 2400);
 
         t.cmdEndClick();
         QVERIFY(!t.isVisible());
-        QVERIFY(!w.ComPort1->IsOpen());
+        QVERIFY(!w.Work().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
         QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
-        QCOMPARE(w.ComPort1->Rate(), br2400);
+        QCOMPARE(w.Work().Port().Rate(), br2400);
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 
@@ -173,9 +174,9 @@ private slots:
         w.cmdResetOnClick();
         Board().Say("xyz");
         QTest::qWait(20);
-        QCOMPARE(w.ComPort1->BytesWaiting(), 3); // left for whoever reads the port
+        QCOMPARE(w.Work().Port().BytesWaiting(), 3); // left for whoever reads the port
         QCOMPARE(t.Memo1->toPlainText(), QString());
-        w.ComPort1->PurgeBuffers(true, false);
+        w.Work().Port().PurgeBuffers(true, false);
 
         t.show();
         Board().Say("A\r\nB");
@@ -186,7 +187,7 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             Board().Say("linha " + QByteArray::number(i) + "\r\n");
             expected += QStringLiteral("linha %1\n").arg(i);
-            if (i % 40 == 39) QTRY_COMPARE(w.ComPort1->BytesWaiting(), 0);
+            if (i % 40 == 39) QTRY_COMPARE(w.Work().Port().BytesWaiting(), 0);
         }
         QTRY_COMPARE(t.Memo1->toPlainText(), expected);
         QCOMPARE(t.Memo1->document()->blockCount(), 3001);

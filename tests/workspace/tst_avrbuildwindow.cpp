@@ -3,6 +3,7 @@
 #include "support/avrtooldir.h"
 #include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QLabel>
@@ -35,14 +36,14 @@ void TestAvrBuildWindow::basicSuccess() {
     MainWindow& w = *m_window;
     w.mnuBASICClick();
     w.mnuVTM8Click();
-    w.RichEdit1->SetLines({"X = 1", "'uso 200 10 0", "'hex 000003:1234"});
+    Part<ColorMemo>(w, "RichEdit1")->SetLines({"X = 1", "'uso 200 10 0", "'hex 000003:1234"});
     w.cmdCompilaM8Click();
-    QVERIFY(w.Panel1->text().startsWith(" Bytes usados:200 de 7935 FLASH"));
-    QVERIFY(w.MemoAsm->toPlainText().startsWith("Listagem de temp.asm"));
-    QVERIFY(w.Compilado());
-    QCOMPARE(w.Images().FimFlash, quint16(3));
-    QCOMPARE(w.Images().MemFlash[3], quint16(0x1234));
-    QVERIFY(!w.MostrandoErro());
+    QVERIFY(Part<QLabel>(w, "Panel1")->text().startsWith(" Bytes usados:200 de 7935 FLASH"));
+    QVERIFY(Part<QPlainTextEdit>(w, "MemoAsm")->toPlainText().startsWith("Listagem de temp.asm"));
+    QVERIFY(w.Work().Compilado());
+    QCOMPARE(w.Work().Images().FimFlash, quint16(3));
+    QCOMPARE(w.Work().Images().MemFlash[3], quint16(0x1234));
+    QVERIFY(!w.Work().MostrandoErro());
     QVERIFY(m_dialogs.Messages.isEmpty());
 }
 
@@ -50,14 +51,14 @@ void TestAvrBuildWindow::basicTranslatorError() {
     MainWindow& w = *m_window;
     w.mnuBASICClick();
     w.mnuVTM16Click();
-    w.RichEdit1->SetLines({"A = 1", "", "B = 2", "'erro 6 falta THEN"});
+    Part<ColorMemo>(w, "RichEdit1")->SetLines({"A = 1", "", "B = 2", "'erro 6 falta THEN"});
     w.cmdCompilaM8Click();
-    QVERIFY(w.MostrandoErro());
-    QCOMPARE(w.Memo1->Lines(), QStringList({"linha 5", "ERRO: falta THEN"}));
-    QVERIFY(w.Memo1->isVisible());
+    QVERIFY(w.Work().MostrandoErro());
+    QCOMPARE(Part<ColorMemo>(w, "Memo1")->Lines(), QStringList({"linha 5", "ERRO: falta THEN"}));
+    QVERIFY(Part<ColorMemo>(w, "Memo1")->isVisible());
     // MarcaLinha(2): the second non-empty line, "B = 2", from offset 9 (5 + 2, then 0 + 2).
-    QCOMPARE(w.RichEdit1->SelectionStart(), 9);
-    QCOMPARE(w.RichEdit1->SelectionLength(), 5);
+    QCOMPARE(Part<ColorMemo>(w, "RichEdit1")->SelectionStart(), 9);
+    QCOMPARE(Part<ColorMemo>(w, "RichEdit1")->SelectionLength(), 5);
 }
 
 void TestAvrBuildWindow::cLinkerError() {
@@ -65,11 +66,11 @@ void TestAvrBuildWindow::cLinkerError() {
     w.mnuVTM8Click(); // the language C is offered once an AVR board is chosen
     w.mnuCClick();
     w.mnuVTM32Click();
-    w.RichEdit1->SetLines({"int x;", "//!xlink-erro"});
+    Part<ColorMemo>(w, "RichEdit1")->SetLines({"int x;", "//!xlink-erro"});
     w.cmdCompilaCClick();
     QVERIFY(w.ErrorWindowForm()->isVisible());
     QVERIFY(w.ErrorWindowForm()->Text().contains("Error[46]"));
-    QVERIFY(!w.Compilado());
+    QVERIFY(!w.Work().Compilado());
 }
 
 void TestAvrBuildWindow::refusedWithoutBoard() {
@@ -77,9 +78,9 @@ void TestAvrBuildWindow::refusedWithoutBoard() {
     w.mnuVTM8Click(); // the language C is offered once an AVR board is chosen
     w.mnuCClick();
     w.mnuVTM32Click();
-    QCOMPARE(w.TargetBoard(), Board::M32);
+    QCOMPARE(w.Work().TargetBoard(), Board::M32);
     w.mnuBASICClick(); // VT M32 is offered with C only: no board is left selected
-    w.RichEdit1->SetLines({"X = 1"});
+    Part<ColorMemo>(w, "RichEdit1")->SetLines({"X = 1"});
     w.cmdCompilaM8Click();
     QCOMPARE(m_dialogs.Texts(), QStringList{AvrBasicBuild::NoBoardText()});
     QVERIFY(!m_dir->Has("temp.bas"));

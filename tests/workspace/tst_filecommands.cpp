@@ -4,6 +4,7 @@
 #include "common/inifile.h"
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -46,11 +47,11 @@ struct Fixture {
     QString Path(const QString& name) const { return dir.filePath(name); }
     // The program directory's settings file, read and written directly.
     IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
-    ColorMemo* Editor() const { return w->RichEdit1; }
-    bool Modified() const { return w->RichEdit1->document()->isModified(); }
+    ColorMemo* Editor() const { return Part<ColorMemo>(*w, "RichEdit1"); }
+    bool Modified() const { return Part<ColorMemo>(*w, "RichEdit1")->document()->isModified(); }
     void Type(const QString& text) {
-        w->RichEdit1->setFocus();
-        QTest::keyClicks(w->RichEdit1, text);
+        Part<ColorMemo>(*w, "RichEdit1")->setFocus();
+        QTest::keyClicks(Part<ColorMemo>(*w, "RichEdit1"), text);
     }
     // Opens a file through Abrir, answering its dialog.
     void Open(const QString& path) {
@@ -130,13 +131,13 @@ void TestFileCommands::saveQuestion() {
     if (!goesOn) {
         QCOMPARE(f.Editor()->Lines(), named ? QStringList{"print 1x"} : QStringList{"x"});
         QVERIFY(f.Modified());
-        QCOMPARE(f.w->NomeArquivo(), named ? old : QString());
+        QCOMPARE(f.w->Work().NomeArquivo(), named ? old : QString());
         QCOMPARE(f.dialogs.OpenSpecs.size(), dialogsBefore);
         return;
     }
     QCOMPARE(f.Editor()->Lines(), openInstead ? QStringList{"goto 2"} : QStringList());
-    QCOMPARE(f.w->NomeArquivo(), openInstead ? other : QString());
-    QCOMPARE(f.w->lblNome->text(), openInstead ? QStringLiteral("Arquivo: other.bas")
+    QCOMPARE(f.w->Work().NomeArquivo(), openInstead ? other : QString());
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), openInstead ? QStringLiteral("Arquivo: other.bas")
                                                : QStringLiteral("Arquivo: Sem nome"));
     QVERIFY(!f.Modified());
 
@@ -166,7 +167,7 @@ void TestFileCommands::openSetsNameAndSettings() {
     QDir(f.dir.path()).mkdir(QStringLiteral("src"));
     const QString path = f.Path("src/prog.bas");
     WriteBytes(path, "for b0 = 1 to 5\r\nnext\r\n");
-    f.w->SetCompilado(true);
+    f.w->Work().SetCompilado(true);
     f.Open(path);
 
     const Dialogs::FileSpec& spec = f.dialogs.OpenSpecs.first();
@@ -177,16 +178,16 @@ void TestFileCommands::openSetsNameAndSettings() {
     QCOMPARE(spec.Dir, QStringLiteral("c:\\")); // "dir" has its default until a file is chosen
 
     QCOMPARE(f.Editor()->Lines(), (QStringList{"for b0 = 1 to 5", "next"}));
-    QCOMPARE(f.w->NomeArquivo(), path);
-    QCOMPARE(f.w->lblNome->text(), QStringLiteral("Arquivo: prog.bas"));
+    QCOMPARE(f.w->Work().NomeArquivo(), path);
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: prog.bas"));
     const QString srcDir = f.Path("src") + QLatin1Char('/');
-    QCOMPARE(f.w->DirFonte(), srcDir);
+    QCOMPARE(f.w->Work().DirFonte(), srcDir);
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("dir"), QString()), srcDir);
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), path);
-    QCOMPARE(f.w->mnuRecente1->text(), path);
+    QCOMPARE(Part<QAction>(*f.w, "mnuRecente1")->text(), path);
     QVERIFY(!f.Modified());
-    QVERIFY(!f.w->cmdSave->isEnabled());
-    QVERIFY(!f.w->Compilado());
+    QVERIFY(!Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
+    QVERIFY(!f.w->Work().Compilado());
     QCOMPARE(f.Editor()->SelectionStart(), 21); // offset 5000 lies past the end: the end
 
     f.Open(path); // the next dialog starts where the last file was
@@ -200,7 +201,7 @@ void TestFileCommands::openCancelledMovesCaret() {
     f.w->FileOpen(); // no name queued: the dialog is cancelled
     QCOMPARE(f.dialogs.OpenSpecs.size(), 1);
     QCOMPARE(f.Editor()->SelectionStart(), 5000);
-    QCOMPARE(f.w->NomeArquivo(), QString());
+    QCOMPARE(f.w->Work().NomeArquivo(), QString());
 }
 
 void TestFileCommands::unreadableFileKeepsEditor_data() {
@@ -217,7 +218,7 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     WriteBytes(good, "let b1 = 2\r\n");
     f.Open(good);
     f.Type(QStringLiteral("z"));
-    f.w->SetCompilado(true);
+    f.w->Work().SetCompilado(true);
     f.dialogs.Answers << Dialogs::No << Dialogs::Ok;
     if (recent) {
         f.Ini().WriteString(kSection, QStringLiteral("RECENTE1"), missing);
@@ -229,10 +230,10 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QCOMPARE(f.dialogs.Messages.last().Buttons, int(Dialogs::Ok));
     // The editor still describes the text it holds: a later Salvar writes it to its own file.
     QCOMPARE(f.Editor()->Lines(), QStringList{"let b1 = 2z"});
-    QCOMPARE(f.w->NomeArquivo(), good);
-    QCOMPARE(f.w->lblNome->text(), QStringLiteral("Arquivo: good.bas"));
+    QCOMPARE(f.w->Work().NomeArquivo(), good);
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: good.bas"));
     QVERIFY(f.Modified());
-    QVERIFY(f.w->Compilado());
+    QVERIFY(f.w->Work().Compilado());
     // Abrir has named the chosen file in the settings before reading it.
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()),
              missing);
@@ -279,13 +280,13 @@ void TestFileCommands::writeProcedure() {
     QCOMPARE(f.Editor()->Lines().size(), 4);
     f.Type(QStringLiteral("x"));
     QTest::keyClick(f.Editor(), Qt::Key_Backspace);
-    QVERIFY(f.w->cmdSave->isEnabled());
-    f.w->SetCompilado(true);
+    QVERIFY(Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
+    f.w->Work().SetCompilado(true);
     QVERIFY(f.w->FileSave());
     QCOMPARE(ReadBytes(path), bytes);
     QVERIFY(!f.Modified());
-    QVERIFY(!f.w->cmdSave->isEnabled());
-    QVERIFY(f.w->Compilado()); // saving does not touch it
+    QVERIFY(!Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
+    QVERIFY(f.w->Work().Compilado()); // saving does not touch it
 
     f.Editor()->SetLines({"a", "b", "c"});
     QVERIFY(f.w->FileSave());
@@ -303,7 +304,7 @@ void TestFileCommands::saveFailureKeepsFlags() {
     QCOMPARE(f.dialogs.Messages.last().Text, QStringLiteral("Erro gravando o arquivo"));
     QCOMPARE(f.dialogs.Messages.last().Buttons, int(Dialogs::Ok));
     QVERIFY(f.Modified());
-    QVERIFY(f.w->cmdSave->isEnabled());
+    QVERIFY(Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
     QCOMPARE(f.Editor()->Lines(), QStringList{"goto 1"});
 }
 
@@ -318,7 +319,7 @@ void TestFileCommands::saveAs() {
     f.Type(QStringLiteral("x"));
     f.w->FileSaveAs(); // cancelled: nothing changes
     QVERIFY(f.Modified());
-    QCOMPARE(f.w->NomeArquivo(), first);
+    QCOMPARE(f.w->Work().NomeArquivo(), first);
 
     f.dialogs.SaveNames << second;
     QVERIFY(f.w->FileSaveAs()); // an existing file is overwritten without a question
@@ -326,11 +327,11 @@ void TestFileCommands::saveAs() {
     QCOMPARE(spec.Title, QStringLiteral("Salvar arquivo fonte como..."));
     QCOMPARE(spec.Filter, kBasicFilter);
     QCOMPARE(ReadBytes(second), QByteArray("read b0x\r\n"));
-    QCOMPARE(f.w->NomeArquivo(), second);
-    QCOMPARE(f.w->lblNome->text(), QStringLiteral("Arquivo: second.bas"));
+    QCOMPARE(f.w->Work().NomeArquivo(), second);
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: second.bas"));
     // The recent file stays the one last opened with Abrir.
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), first);
-    QCOMPARE(f.w->mnuRecente1->text(), first);
+    QCOMPARE(Part<QAction>(*f.w, "mnuRecente1")->text(), first);
     QCOMPARE(f.dialogs.Messages.size(), 0);
 
     f.w->FileSaveAs(); // the dialog shows the last name chosen in it
@@ -352,16 +353,16 @@ void TestFileCommands::recentFile() {
     WriteBytes(opened, "pause 10\r\n");
     WriteBytes(elsewhere, "sleep 1\r\n");
     f.Open(opened);
-    const QString dirFonte = f.w->DirFonte();
+    const QString dirFonte = f.w->Work().DirFonte();
     f.Type(QStringLiteral("x"));
     // The command reads the settings key, not the item's caption, and asks nothing.
     f.Ini().WriteString(kSection, QStringLiteral("RECENTE1"), elsewhere);
     f.w->mnuRecente1Click();
     QVERIFY(f.dialogs.Messages.isEmpty());
     QCOMPARE(f.Editor()->Lines(), QStringList{"sleep 1"});
-    QCOMPARE(f.w->NomeArquivo(), elsewhere);
-    QCOMPARE(f.w->lblNome->text(), QStringLiteral("Arquivo: elsewhere.bas"));
-    QCOMPARE(f.w->DirFonte(), dirFonte);
+    QCOMPARE(f.w->Work().NomeArquivo(), elsewhere);
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: elsewhere.bas"));
+    QCOMPARE(f.w->Work().DirFonte(), dirFonte);
     QVERIFY(!f.Modified());
 
     f.Ini().WriteString(kSection, QStringLiteral("RECENTE1"), QString());
@@ -376,9 +377,9 @@ void TestFileCommands::printing() {
     QCOMPARE(f.dialogs.PrintCount, 1);
     QVERIFY(f.dialogs.PrintedLines.isEmpty());
     f.dialogs.PrintAnswer = true;
-    f.w->mnuImprimir->trigger();
+    Part<QAction>(*f.w, "mnuImprimir")->trigger();
     QCOMPARE(f.dialogs.PrintedLines, (QStringList{"high 1", "low 1"}));
-    f.w->mnuSetupImpressora->trigger();
+    Part<QAction>(*f.w, "mnuSetupImpressora")->trigger();
     QCOMPARE(f.dialogs.PrinterSetupCount, 1);
 }
 
@@ -391,35 +392,35 @@ void TestFileCommands::clipboardCommands() {
     f.w->EditCut();
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
     f.Editor()->SetCaretOffset(0);
-    f.w->mnuColar->trigger(); // the menu item has no command behind it
-    f.w->mnuDesfazer->trigger();
+    Part<QAction>(*f.w, "mnuColar")->trigger(); // the menu item has no command behind it
+    Part<QAction>(*f.w, "mnuDesfazer")->trigger();
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
-    f.w->cmdPaste->click();
+    Part<QToolButton>(*f.w, "cmdPaste")->click();
     QCOMPARE(f.Editor()->Lines(), QStringList{"b0for  = 1"});
 }
 
 void TestFileCommands::editBookkeeping() {
     Fixture f;
-    QVERIFY(!f.w->cmdSave->isEnabled());
+    QVERIFY(!Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
     f.Editor()->SetLines({"one", "two", "three", "four", "five"});
-    f.w->SetCompilado(true);
+    f.w->Work().SetCompilado(true);
     f.Type(QStringLiteral("a"));
-    QVERIFY(f.w->cmdSave->isEnabled());
-    QVERIFY(!f.w->Compilado());
+    QVERIFY(Part<QToolButton>(*f.w, "cmdSave")->isEnabled());
+    QVERIFY(!f.w->Work().Compilado());
 
     QTest::keyClick(f.Editor(), Qt::Key_Down);
-    QTRY_COMPARE(f.w->Panel1->text(), QStringLiteral("Linha 2"));
+    QTRY_COMPARE(Part<QLabel>(*f.w, "Panel1")->text(), QStringLiteral("Linha 2"));
     const QRect fourth =
         f.Editor()->cursorRect(QTextCursor(f.Editor()->document()->findBlockByNumber(3)));
     QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, {}, fourth.center() + QPoint(5, 0));
-    QTRY_COMPARE(f.w->Panel1->text(), QStringLiteral("Linha 4"));
+    QTRY_COMPARE(Part<QLabel>(*f.w, "Panel1")->text(), QStringLiteral("Linha 4"));
     // Loading does not update the indicator.
     const QString path = f.Path("p.bas");
     WriteBytes(path, "x\r\n");
     f.dialogs.Answers << Dialogs::No;
     f.Open(path);
     QTest::qWait(0);
-    QCOMPARE(f.w->Panel1->text(), QStringLiteral("Linha 4"));
+    QCOMPARE(Part<QLabel>(*f.w, "Panel1")->text(), QStringLiteral("Linha 4"));
 }
 
 void TestFileCommands::boardSwitchesEditorRules() {
@@ -439,7 +440,7 @@ void TestFileCommands::boardSwitchesEditorRules() {
     f.w->mnuVT1Click();
     QCOMPARE(enabled(), QStringLiteral("0 2 3 7 8"));
     QCOMPARE(int(rules[RuleSets::kNumbers].ZOrder), 2);
-    QCOMPARE(f.w->Memo1->ColorRules().Count(), 6);
+    QCOMPARE(Part<ColorMemo>(*f.w, "Memo1")->ColorRules().Count(), 6);
 }
 
 QTEST_MAIN(TestFileCommands)

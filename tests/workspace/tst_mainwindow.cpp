@@ -5,6 +5,7 @@
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "workspace/formlayout.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -38,17 +39,17 @@ private slots:
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
         QCOMPARE(w.windowTitle(), QString("Compilador Vortan VT1"));
-        QVERIFY(w.mnuBASIC->isChecked());
-        QVERIFY(w.mnuVT1->isChecked());
-        QVERIFY(!w.mnuC->isEnabled());
-        QVERIFY(!w.mnuVTM32->isEnabled());
-        for (QToolButton* b : {w.cmdCompile, w.cmdDebug, w.cmdDownload}) QVERIFY(!b->isHidden());
-        for (QToolButton* b : {w.cmdCompilaM8, w.cmdCompilaC, w.cmdGravaM8, w.cmdTerminal, w.cmdRun})
+        QVERIFY(Part<QAction>(w, "mnuBASIC")->isChecked());
+        QVERIFY(Part<QAction>(w, "mnuVT1")->isChecked());
+        QVERIFY(!Part<QAction>(w, "mnuC")->isEnabled());
+        QVERIFY(!Part<QAction>(w, "mnuVTM32")->isEnabled());
+        for (QToolButton* b : {Part<QToolButton>(w, "cmdCompile"), Part<QToolButton>(w, "cmdDebug"), Part<QToolButton>(w, "cmdDownload")}) QVERIFY(!b->isHidden());
+        for (QToolButton* b : {Part<QToolButton>(w, "cmdCompilaM8"), Part<QToolButton>(w, "cmdCompilaC"), Part<QToolButton>(w, "cmdGravaM8"), Part<QToolButton>(w, "cmdTerminal"), Part<QToolButton>(w, "cmdRun")})
             QVERIFY(b->isHidden());
-        QVERIFY(!w.cmdSave->isEnabled());
-        QCOMPARE(w.lblNome->text(), QString("Arquivo: Sem nome"));
-        QCOMPARE(w.mnuRecente1->text(), QString());
-        QCOMPARE(w.DirFonte(), QString("c:\\"));
+        QVERIFY(!Part<QToolButton>(w, "cmdSave")->isEnabled());
+        QCOMPARE(Part<QLabel>(w, "lblNome")->text(), QString("Arquivo: Sem nome"));
+        QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString());
+        QCOMPARE(w.Work().DirFonte(), QString("c:\\"));
         QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
         for (const char* gone : {"up.bat", "output.txt", "code.tmp"}) QVERIFY(!QFile::exists(dir.filePath(gone)));
         QVERIFY(QFile::exists(dir.filePath("code.obj")));
@@ -75,8 +76,8 @@ private slots:
         MainWindow w(dir.path(), false, &dialogs);
         QCOMPARE(w.windowTitle(), caption);
         QVERIFY(!w.findChild<QToolButton*>(compileButton)->isHidden());
-        QCOMPARE(w.mnuRecente1->text(), QString("/tmp/x.bas"));
-        QCOMPARE(w.DirFonte(), QString("/src/"));
+        QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString("/tmp/x.bas"));
+        QCOMPARE(w.Work().DirFonte(), QString("/src/"));
     }
 
     void layout() {
@@ -96,23 +97,23 @@ private slots:
         w.show();
         w.resize(w.width() + 800 - w.OuterSize().width(), w.height());
         QCOMPARE(w.OuterSize().width(), 800);
-        QCOMPARE(w.Panel1->geometry(), QRect(0, 479, 498, 17));
-        QCOMPARE(w.Panel2->geometry(), QRect(498, 479, 198, 17));
-        QCOMPARE(w.Panel3->geometry(), QRect(696, 479, 95, 17));
-        w.SetMostrandoErro(true);
-        QCOMPARE(w.RichEdit1->height(), 343);
-        QCOMPARE(w.Memo1->geometry(), QRect(0, 347, 783, 65));
+        QCOMPARE(Part<QLabel>(w, "Panel1")->geometry(), QRect(0, 479, 498, 17));
+        QCOMPARE(Part<QLabel>(w, "Panel2")->geometry(), QRect(498, 479, 198, 17));
+        QCOMPARE(Part<GradProgress>(w, "Panel3")->geometry(), QRect(696, 479, 95, 17));
+        w.Work().ShowOutputPane(true);
+        QCOMPARE(Part<ColorMemo>(w, "RichEdit1")->height(), 343);
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->geometry(), QRect(0, 347, 783, 65));
     }
 
     void escapeSetsCancelado() {
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
-        QVERIFY(!w.Cancelado());
-        QTest::keyClick(w.RichEdit1, Qt::Key_A);
-        QVERIFY(!w.Cancelado());
-        QTest::keyClick(w.RichEdit1, Qt::Key_Escape);
-        QVERIFY(w.Cancelado());
+        QVERIFY(!w.Work().Cancelado());
+        QTest::keyClick(Part<ColorMemo>(w, "RichEdit1"), Qt::Key_A);
+        QVERIFY(!w.Work().Cancelado());
+        QTest::keyClick(Part<ColorMemo>(w, "RichEdit1"), Qt::Key_Escape);
+        QVERIFY(w.Work().Cancelado());
     }
 
     void portScanFollowsTheMapping() {
@@ -129,14 +130,14 @@ private slots:
                                                   "\r\nCOM4=/dev/nonexistent-tty\r\n[Vortan]\r\nCOM=" + saved + "\r\n");
             ScriptedDialogs dialogs;
             MainWindow w(dir.path(), false, &dialogs);
-            QVERIFY(!w.mnuCOM[0]->isEnabled());
-            QVERIFY(w.mnuCOM[1]->isEnabled());
-            QVERIFY(!w.mnuCOM[2]->isEnabled());
-            QVERIFY(!w.mnuCOM[3]->isEnabled());
-            QCOMPARE(w.mnuCOM[1]->isChecked(), QByteArray(saved) == "COM2");
-            QVERIFY(!w.mnuCOM[2]->isChecked());
-            QCOMPARE(w.ComPort1->PortName(), QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
-            QCOMPARE(w.mnuCOM[6]->isChecked(), false);
+            QVERIFY(!Part<QAction>(w, "mnuCOM1")->isEnabled());
+            QVERIFY(Part<QAction>(w, "mnuCOM2")->isEnabled());
+            QVERIFY(!Part<QAction>(w, "mnuCOM3")->isEnabled());
+            QVERIFY(!Part<QAction>(w, "mnuCOM4")->isEnabled());
+            QCOMPARE(Part<QAction>(w, "mnuCOM2")->isChecked(), QByteArray(saved) == "COM2");
+            QVERIFY(!Part<QAction>(w, "mnuCOM3")->isChecked());
+            QCOMPARE(w.Work().Port().PortName(), QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
+            QCOMPARE(Part<QAction>(w, "mnuCOM7")->isChecked(), false);
         }
     }
 
@@ -174,7 +175,7 @@ private slots:
         MainWindow w(dir.path(), false, &dialogs);
         w.show();
         if (named) w.mnuRecente1Click();
-        if (modified) QTest::keyClicks(w.RichEdit1, "x");
+        if (modified) QTest::keyClicks(Part<ColorMemo>(w, "RichEdit1"), "x");
         if (command == "fim") w.cmdEndClick();
         else if (command == "sair") w.FileExit();
         else w.close();
@@ -189,7 +190,7 @@ private slots:
             QCOMPARE(dialogs.Messages[0].Buttons, expected);
         }
         QCOMPARE(Read(source) == "print 1x\r\n", saved);
-        QVERIFY(!w.ComPort1->IsOpen());
+        QVERIFY(!w.Work().Port().IsOpen());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
+#include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -28,11 +29,11 @@ class TestMainWindowSerial : public QObject {
             .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         auto w = std::make_unique<MainWindow>(m_dir.path(), false, &dialogs);
         w->mnuVT1Click();
-        w->ComPort1->SetBackendFactory([this, &board] {
+        w->Work().Port().SetBackendFactory([this, &board] {
             ++m_opens;
             return std::make_unique<SimBackend>(&board);
         });
-        w->RichEdit1->setPlainText(QStringLiteral("'obj 20\nlet b0 = 1"));
+        Part<ColorMemo>(*w, "RichEdit1")->setPlainText(QStringLiteral("'obj 20\nlet b0 = 1"));
         return w;
     }
 
@@ -44,17 +45,17 @@ private slots:
         ScriptedDialogs dialogs;
         Vt1Board board;
         auto w = Window(dialogs, board);
-        QVERIFY(!w->Compilado());
+        QVERIFY(!w->Work().Compilado());
         w->cmdDownloadClick();
-        QVERIFY(w->Compilado());
+        QVERIFY(w->Work().Compilado());
         QFile obj(m_dir.filePath(QStringLiteral("code.obj")));
         QVERIFY(obj.open(QIODevice::ReadOnly));
         QCOMPARE(board.Image(), obj.readAll());
-        QCOMPARE(w->Panel2->text(), QStringLiteral(" Firmware versão 2.1"));
-        QCOMPARE(w->Panel3->Position(), 0);
-        QVERIFY(!w->Panel3->ShowPercent());
-        QVERIFY(!w->ComPort1->IsOpen());
-        QVERIFY(!w->ComPort1->Busy());
+        QCOMPARE(Part<QLabel>(*w, "Panel2")->text(), QStringLiteral(" Firmware versão 2.1"));
+        QCOMPARE(Part<GradProgress>(*w, "Panel3")->Position(), 0);
+        QVERIFY(!Part<GradProgress>(*w, "Panel3")->ShowPercent());
+        QVERIFY(!w->Work().Port().IsOpen());
+        QVERIFY(!w->Work().Port().Busy());
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
@@ -66,13 +67,13 @@ private slots:
         auto w = Window(dialogs, board);
         QString during;
         QTimer::singleShot(100, [&] {
-            during = w->Panel2->text();
-            w->SetCancelado(true);
+            during = Part<QLabel>(*w, "Panel2")->text();
+            w->Work().SetCancelado(true);
         });
         w->cmdDownloadClick();
         QCOMPARE(during, QStringLiteral("Procurando VT, ESC cancela"));
-        QCOMPARE(w->Panel2->text(), QString());
-        QVERIFY(!w->ComPort1->IsOpen());
+        QCOMPARE(Part<QLabel>(*w, "Panel2")->text(), QString());
+        QVERIFY(!w->Work().Port().IsOpen());
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
@@ -82,7 +83,7 @@ private slots:
         Vt1Board board;
         auto w = Window(dialogs, board);
         w->mnuCOMClick(1);
-        w->ComPort1->Claim(QStringLiteral("Download"));
+        w->Work().Port().Claim(QStringLiteral("Download"));
         const QString busy = SerialPort::BusyMessage(QStringLiteral("Download"));
         w->cmdDownloadClick();
         w->cmdDebugClick();
@@ -90,17 +91,17 @@ private slots:
         QCOMPARE(dialogs.Texts(), (QStringList{busy, busy, busy}));
         QCOMPARE(m_opens, 0);
         QVERIFY(!w->DebugForm()->isVisible());
-        QCOMPARE(w->ComPort1->PortName(), QStringLiteral("COM1"));
-        QVERIFY(w->mnuCOM[0]->isChecked());
-        QVERIFY(!w->mnuCOM[1]->isChecked());
-        w->ComPort1->Release(QStringLiteral("Download"));
+        QCOMPARE(w->Work().Port().PortName(), QStringLiteral("COM1"));
+        QVERIFY(Part<QAction>(*w, "mnuCOM1")->isChecked());
+        QVERIFY(!Part<QAction>(*w, "mnuCOM2")->isChecked());
+        w->Work().Port().Release(QStringLiteral("Download"));
     }
 
     void portErrorIsShownAndPortClosed() {
         ScriptedDialogs dialogs;
         Vt1Board board;
         auto w = Window(dialogs, board);
-        w->ComPort1->SetBackendFactory([&board] {
+        w->Work().Port().SetBackendFactory([&board] {
             auto b = std::make_unique<SimBackend>(&board);
             b->FailNextOpen(EBUSY);
             return b;
@@ -109,8 +110,8 @@ private slots:
         QCOMPARE(
             dialogs.Texts(),
             QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY)});
-        QVERIFY(!w->ComPort1->IsOpen());
-        QVERIFY(!w->ComPort1->Busy());
+        QVERIFY(!w->Work().Port().IsOpen());
+        QVERIFY(!w->Work().Port().Busy());
     }
 };
 

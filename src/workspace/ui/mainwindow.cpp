@@ -40,36 +40,27 @@ constexpr int kDesignHeight = 550;
 
 MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs,
                        QWidget* parent)
-    : QMainWindow(parent),
-      m_dirPrograma(dirPrograma),
-      m_debugMode(debugMode),
-      m_settings(Settings::PathIn(dirPrograma)),
-      m_target(&m_settings, this),
-      m_runner(dirPrograma) {
-    if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
+    : QMainWindow(parent) {
     if (dialogs) {
         m_dialogs = dialogs;
     } else {
         m_ownDialogs = std::make_unique<QtDialogs>(this);
         m_dialogs = m_ownDialogs.get();
     }
+    m_work = std::make_unique<Workspace>(dirPrograma, debugMode, *m_dialogs, *this, this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Compilador Vortan"));
-    ComPort1 = new SerialPort(this);
-    ComPort1->SetPortMap(&m_settings);
-    m_runner.SetBusyHook([](bool on) {
+    m_work->Runner().SetBusyHook([](bool on) {
         if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
         else QApplication::restoreOverrideCursor();
-    });
-    m_runner.SetNoticeHook([this](const QString& text) {
-        m_dialogs->Message(QStringLiteral("Compilador Vortan"), text, Dialogs::Warning, Dialogs::Ok);
     });
     CreateControls();
     CreateMenus();
     resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
-    m_frmDebug = new frmDebug(ComPort1, m_dialogs, [this] { return m_cancelado; },
-                              [this](bool on) { m_cancelado = on; }, this);
+    Workspace& work = *m_work;
+    m_frmDebug = new frmDebug(&work.Port(), m_dialogs, [&work] { return work.Cancelado(); },
+                              [&work](bool on) { work.SetCancelado(on); }, this);
     CreateAvrBoardParts();
     CreateHelpWindows();
     qApp->installEventFilter(this);
@@ -78,7 +69,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    ComPort1->CloseQuietly();
+    m_work->Port().CloseQuietly();
 }
 
 QToolButton* MainWindow::AddButton(const QString& name, const QString& tip, const QString& icon,
@@ -181,7 +172,7 @@ void MainWindow::CreateControls() {
     RichEdit1->SetColorRules(RuleSets::SourceRules());
     // Key releases and clicks in the editor reach eventFilter through the application-wide
     // filter installed for the Escape key.
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, &MainWindow::RichEdit1Change);
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { m_work->SourceChanged(); });
 
     MemoAsm = new QPlainTextEdit(TabSheet2);
     MemoAsm->setObjectName(QStringLiteral("MemoAsm"));
@@ -239,12 +230,13 @@ void MainWindow::CreateMenus() {
 
     mnuFerramentas = menuBar()->addMenu(QStringLiteral("Ferramentas       "));
     mnuPortaSerial = mnuFerramentas->addMenu(QStringLiteral("Porta Serial"));
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < Workspace::kPortMenuItems; ++i) {
         mnuCOM[i] = mnuPortaSerial->addAction(QStringLiteral("COM%1").arg(i + 1));
         mnuCOM[i]->setObjectName(QStringLiteral("mnuCOM%1").arg(i + 1));
         mnuCOM[i]->setCheckable(true);
-        mnuCOM[i]->setEnabled(i < 4);
-        if (i < 4) connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
+        const bool command = i < Workspace::kPortCommands;
+        mnuCOM[i]->setEnabled(command);
+        if (command) connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
     }
     mnuFerramentas->addSeparator();
     mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this, &MainWindow::mnuBASICClick);
@@ -267,61 +259,49 @@ void MainWindow::CreateMenus() {
 
     mnuAjuda = menuBar()->addMenu(QStringLiteral("Ajuda"));
     BuildHelpMenu();
+
+    // Tests find the menus and their items by these names.
+    const std::pair<QObject*, const char*> names[] = {
+        {mnuArquivos, "mnuArquivos"}, {mnuEditar, "mnuEditar"}, {mnuFerramentas, "mnuFerramentas"},
+        {mnuAjuda, "mnuAjuda"}, {mnuPortaSerial, "mnuPortaSerial"}, {mnuNovo, "mnuNovo"},
+        {mnuAbrir, "mnuAbrir"}, {mnuSalvar, "mnuSalvar"}, {mnuSalvarComo, "mnuSalvarComo"},
+        {mnuImprimir, "mnuImprimir"}, {mnuSetupImpressora, "mnuSetupImpressora"}, {mnuSair, "mnuSair"},
+        {mnuRecente1, "mnuRecente1"}, {mnuDesfazer, "mnuDesfazer"}, {mnuCortar, "mnuCortar"},
+        {mnuCopiar, "mnuCopiar"}, {mnuColar, "mnuColar"}, {mnuBASIC, "mnuBASIC"}, {mnuC, "mnuC"},
+        {mnuUpgrade, "mnuUpgrade"}, {mnuVT1LT, "mnuVT1LT"}, {mnuVT1, "mnuVT1"}, {mnuVTM8, "mnuVTM8"},
+        {mnuVTM16, "mnuVTM16"}, {mnuVTM32, "mnuVTM32"},
+    };
+    for (const auto& [object, name] : names)
+        object->setObjectName(QLatin1String(name));
 }
 
 void MainWindow::FormCreate() {
-    const QDir dir(m_dirPrograma);
-    for (const char* leftover : {"up.bat", "output.txt", "code.tmp"})
-        QFile::remove(dir.filePath(QString::fromLatin1(leftover)));
-
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize s = screen->size();
         const QSize outer = OuterSize();
         move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
     }
 
-    m_help.SetHelpFile(m_dirPrograma + QStringLiteral("Vortan.chm"));
-    m_dirFonte = m_settings.SourceDir();
-    m_target.Restore(m_settings.Language(), QString());
-    ApplyTarget();
-    mnuRecente1->setText(m_settings.RecentFile());
-    m_target.SelectBoard(TargetModel::BoardFromTipo(
-        m_settings.BoardType()));
+    m_help.SetHelpFile(m_work->DirPrograma() + QStringLiteral("Vortan.chm"));
+    m_work->Restore();
     ApplyTarget();
 
     try {
-        PortScan();
+        std::array<bool, Workspace::kPortMenuItems> enabled{};
+        for (int i = 0; i < Workspace::kPortMenuItems; ++i)
+            enabled[i] = mnuCOM[i]->isEnabled();
+        enabled = m_work->ScanPorts(enabled);
+        for (int i = 0; i < Workspace::kPortMenuItems; ++i)
+            mnuCOM[i]->setEnabled(enabled[i]);
     } catch (const VortanError& e) {
         // The rest of the creation step is skipped; the window goes on as far as it got.
         m_dialogs->Failure(e.Text());
         return;
     }
 
-    RichEdit1->ClearText();
-    RichEdit1->document()->setModified(false);
-    RichEdit1->GoToLine(0);
+    m_work->StartEmpty();
     // One tab stop of 12 dialog units: three average characters of the editor's font.
     RichEdit1->setTabStopDistance(3 * RichEdit1->fontMetrics().averageCharWidth());
-    cmdSave->setEnabled(false);
-    m_compilado = false;
-}
-
-void MainWindow::PortScan() {
-    const QString saved = m_settings.Port();
-    const QStringList names = ComPort1->ListPorts();
-    for (const QString& name : names)
-        for (QAction* item : mnuCOM)
-            if (item->text() == name) item->setEnabled(true);
-    for (int i = 0; i < 4; ++i) {
-        if (!mnuCOM[i]->isEnabled()) continue;
-        if (!PortMap::TryOpen(PortMap::DeviceFor(mnuCOM[i]->text(), &m_settings))) mnuCOM[i]->setEnabled(false);
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (saved == mnuCOM[i]->text() && mnuCOM[i]->isEnabled()) {
-            mnuCOM[i]->setChecked(true);
-            ComPort1->SetPortName(saved);
-        }
-    }
 }
 
 QSize MainWindow::OuterSize() const {
@@ -331,7 +311,7 @@ QSize MainWindow::OuterSize() const {
 
 void MainWindow::FormResize() {
     const QSize outer = OuterSize();
-    const FormLayout l = FormLayout::Compute(outer.width(), outer.height(), m_mostrandoErro);
+    const FormLayout l = FormLayout::Compute(outer.width(), outer.height(), m_work->MostrandoErro());
     PageControl1->setGeometry(l.PageControl1);
     RichEdit1->setGeometry(l.RichEdit1);
     Memo1->setGeometry(l.Memo1);
@@ -352,7 +332,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // still goes on to that control.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
-        m_cancelado = true;
+        m_work->SetCancelado(true);
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
     if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -362,43 +342,36 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::ShowCaretLine() { Panel1->setText(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1)); }
 
-void MainWindow::Guard(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const VortanError& e) {
-        m_dialogs->Failure(e.Text());
-    }
-}
-
 // --- board and language
 
 void MainWindow::BoardCommand(Board board) {
-    m_target.SelectBoard(board);
+    m_work->Target().SelectBoard(board);
     ApplyTarget();
 }
 
 void MainWindow::LanguageCommand(bool basic) {
-    m_target.SelectLanguage(basic);
+    m_work->Target().SelectLanguage(basic);
     ApplyTarget();
 }
 
 void MainWindow::ApplyTarget() {
-    const Board b = m_target.SelectedBoard();
-    mnuBASIC->setChecked(m_target.BasicChecked());
-    mnuC->setChecked(m_target.CChecked());
-    mnuC->setEnabled(m_target.LanguageCEnabled());
-    mnuVTM32->setEnabled(m_target.M32Enabled());
+    const TargetModel& target = m_work->Target();
+    const Board b = target.SelectedBoard();
+    mnuBASIC->setChecked(target.BasicChecked());
+    mnuC->setChecked(target.CChecked());
+    mnuC->setEnabled(target.LanguageCEnabled());
+    mnuVTM32->setEnabled(target.M32Enabled());
     mnuVT1LT->setChecked(b == Board::VT1LT);
     mnuVT1->setChecked(b == Board::VT1);
     mnuVTM8->setChecked(b == Board::M8);
     mnuVTM16->setChecked(b == Board::M16);
     mnuVTM32->setChecked(b == Board::M32);
-    setWindowTitle(m_target.Caption());
-    const bool avr = m_target.Buttons() == TargetModel::ButtonSet::Avr;
+    setWindowTitle(target.Caption());
+    const bool avr = target.Buttons() == TargetModel::ButtonSet::Avr;
     for (QToolButton* btn : {cmdCompile, cmdDebug, cmdDownload}) btn->setVisible(!avr);
     for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal}) btn->setVisible(avr);
-    cmdCompilaM8->setVisible(avr && !m_target.CompileCShown());
-    cmdCompilaC->setVisible(avr && m_target.CompileCShown());
+    cmdCompilaM8->setVisible(avr && !target.CompileCShown());
+    cmdCompilaC->setVisible(avr && target.CompileCShown());
 }
 
 void MainWindow::SetRuleEnabled(int position, bool on) { RichEdit1->SetRuleEnabled(position, on); }
@@ -415,22 +388,7 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::cmdEndClick() {
-    m_cancelado = true;
-    ComPort1->CloseQuietly();
-    if (!RichEdit1->document()->isModified()) {
-        EndProgram();
-        return;
-    }
-    switch (m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
-                               Dialogs::Question, Dialogs::Yes | Dialogs::No | Dialogs::Cancel)) {
-    case Dialogs::Yes:
-        // A save that did not happen (dialog cancelled, write failed) keeps the program open
-        // rather than losing the text.
-        if (FileSave()) EndProgram();
-        break;
-    case Dialogs::No: EndProgram(); break;
-    default: break;
-    }
+    if (m_work->EndCommand()) EndProgram();
 }
 
 void MainWindow::FileExit() { close(); }
@@ -440,13 +398,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // A serial loop waiting under this window ends at its next wake-up.
-    m_cancelado = true;
-    ComPort1->CloseQuietly();
-    if (RichEdit1->document()->isModified() &&
-        m_dialogs->Message(QStringLiteral("Salvar?"), QStringLiteral("O código foi alterado, deseja salvar"),
-                           Dialogs::Question, Dialogs::Yes | Dialogs::No) == Dialogs::Yes &&
-        !FileSave()) {
+    if (!m_work->CloseRequest()) {
         event->ignore();
         return;
     }
@@ -455,31 +407,82 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-// --- BuildHost
+// --- clipboard
 
-QStringList MainWindow::EditorLines() const { return RichEdit1->Lines(); }
+void MainWindow::EditCut() { RichEdit1->cut(); }
 
-void MainWindow::SetPanel1(const QString& text) { Panel1->setText(text); }
+void MainWindow::EditCopy() { RichEdit1->copy(); }
 
-ErrorWindow& MainWindow::Erros() { return *m_frmErro; }
+void MainWindow::cmdPasteClick() { RichEdit1->paste(); }
 
-void MainWindow::SetOutputPane(const QStringList& lines) { Memo1->SetLines(lines); }
+// --- WorkspaceView
 
-void MainWindow::SetMostrandoErro(bool shown) {
-    m_mostrandoErro = shown;
-    FormResize();
+QStringList MainWindow::SourceLines() const { return RichEdit1->Lines(); }
+
+void MainWindow::SetSourceLines(const QStringList& lines) {
+    RichEdit1->SetLines(lines);
+    RichEdit1->GoToLine(0);
 }
 
-void MainWindow::FocusOutputPane() {
+void MainWindow::ClearSource() {
+    RichEdit1->ClearText();
+    RichEdit1->GoToLine(0);
+}
+
+bool MainWindow::SourceModified() const { return RichEdit1->document()->isModified(); }
+
+void MainWindow::SetSourceModified(bool modified) { RichEdit1->document()->setModified(modified); }
+
+void MainWindow::SetCaretOffset(int offset) { RichEdit1->SetCaretOffset(offset); }
+
+void MainWindow::SelectSource(int start, int length) {
+    RichEdit1->setFocus();
+    RichEdit1->SetSelection(start, length);
+}
+
+void MainWindow::ShowFileName(const QString& text) {
+    lblNome->setText(text);
+    lblNome->adjustSize();
+}
+
+void MainWindow::SetSaveEnabled(bool on) { cmdSave->setEnabled(on); }
+
+void MainWindow::ShowRecentFile(const QString& path) { mnuRecente1->setText(path); }
+
+void MainWindow::ShowStatus(const QString& text) { Panel1->setText(text); }
+
+ErrorWindow& MainWindow::ErrorText() { return *m_frmErro; }
+
+void MainWindow::ShowOutput(const QStringList& lines) { Memo1->SetLines(lines); }
+
+void MainWindow::ShowOutputPane(bool) { FormResize(); }
+
+void MainWindow::FocusOutput() {
     Memo1->setFocus();
     Memo1->ScrollLines(-100);
 }
 
-void MainWindow::MarcaLinha(int n) {
-    const std::optional<TextSelection> sel = MarcaLinhaSelection(RichEdit1->Lines(), n);
-    if (!sel) return;
-    RichEdit1->setFocus();
-    RichEdit1->SetSelection(sel->Start, sel->Length);
+void MainWindow::ShowAssembler(const QString& text) { MemoAsm->setPlainText(text); }
+
+void MainWindow::ShowPortStatus(const QString& text) { Panel2->setText(text); }
+
+QString MainWindow::PortStatus() const { return Panel2->text(); }
+
+void MainWindow::RepaintPortStatus() { Panel2->repaint(); }
+
+void MainWindow::SetProgress(int position) { Panel3->SetPosition(position); }
+
+void MainWindow::SetProgressMax(int maxValue) { Panel3->SetMaxValue(maxValue); }
+
+void MainWindow::SetShowPercent(bool on) { Panel3->SetShowPercent(on); }
+
+void MainWindow::CheckPort(const QString& name) {
+    for (int i = 0; i < Workspace::kPortCommands; ++i)
+        mnuCOM[i]->setChecked(mnuCOM[i]->text() == name);
 }
 
-void MainWindow::SetAssemblerText(const QString& text) { MemoAsm->setPlainText(text); }
+void MainWindow::ShowResetReleased(bool released) {
+    cmdResetOn->setEnabled(!released);
+    cmdResetOff->setEnabled(released);
+    cmdReset->setEnabled(released);
+}

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "image/memoryimages.h"
-#include "board/serialhost.h"
-#include "toolchain/buildhost.h"
-#include "toolchain/toolrunner.h"
-#include "common/dialogs.h"
-#include "common/settings.h"
 #include "common/targetmodel.h"
+#include "help/ui/helpkeys.h"
 #include "help/usehtmlhelp.h"
+#include "workspace/workspace.h"
+#include "workspace/workspaceview.h"
 
 #include <QMainWindow>
-#include <functional>
+#include <array>
 #include <memory>
 
 class ColorMemo;
+class Dialogs;
 class frmAbout;
 class frmDebug;
 class frmErro;
@@ -21,7 +19,6 @@ class frmHelp;
 class frmMessage;
 class frmTerminal;
 class frmUpgrade;
-class HelpKeys;
 class GradProgress;
 class QAction;
 class QLabel;
@@ -29,11 +26,11 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
-class SerialPort;
 
-// The main window: owner of the workspace state and of every command. Its control and
-// command names are the program's own (RichEdit1, cmdCompileClick, ...).
-class MainWindow : public QMainWindow, public BuildHost, public RuleSwitches, public SerialHost {
+// The main window: a view over the Workspace, which holds the state and the commands' logic.
+// Its controls and commands keep the program's own names (RichEdit1, cmdCompileClick, ...);
+// the controls are private, and tests find them by object name.
+class MainWindow : public QMainWindow, public WorkspaceView, public RuleSwitches, public HelpKeysTarget {
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
@@ -42,47 +39,9 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- workspace state
-    const QString& DirPrograma() const { return m_dirPrograma; }
-    bool DebugMode() const { return m_debugMode; }
-    const QString& NomeArquivo() const { return m_nomeArquivo; }
-    const QString& DirFonte() const { return m_dirFonte; }
-    bool Cancelado() const override { return m_cancelado; }
-    void SetCancelado(bool on) override { m_cancelado = on; }
-    bool MostrandoErro() const { return m_mostrandoErro; }
-    Settings& Config() { return m_settings; }
-    TargetModel& Target() { return m_target; }
-    ToolRunner& Runner() { return m_runner; }
+    Workspace& Work() { return *m_work; }
     // True once an exit command has ended the program.
     bool ProgramEnded() const { return m_ended; }
-
-    // --- BuildHost
-    QStringList EditorLines() const override;
-    Board TargetBoard() const override { return m_target.SelectedBoard(); }
-    bool LanguageIsBasic() const override { return m_target.BasicChecked(); }
-    bool Compilado() const override { return m_compilado; }
-    void SetCompilado(bool built) override { m_compilado = built; }
-    void SetPanel1(const QString& text) override;
-    ErrorWindow& Erros() override;
-    void SetOutputPane(const QStringList& lines) override;
-    void SetMostrandoErro(bool shown) override;
-    void FocusOutputPane() override;
-    void MarcaLinha(int n) override;
-    void SetAssemblerText(const QString& text) override;
-    Dialogs& Dialog() override { return *m_dialogs; }
-
-    // --- SerialHost (serial area: status panel Panel2 and progress bar Panel3)
-    void SetStatus(const QString& text) override;
-    QString Status() const override;
-    void RepaintStatus() override;
-    void SetProgress(int position) override;
-    void SetProgressMax(int maxValue) override;
-    void SetShowPercent(bool on) override;
-    frmDebug* DebugForm() const { return m_frmDebug; }
-
-    // --- RuleSwitches (the source editor's colouring rules)
-    void SetRuleEnabled(int position, bool on) override;
-    void SetRuleZOrder(int position, int zOrder) override;
 
     // Lays the controls out for the current window size.
     void FormResize();
@@ -90,16 +49,136 @@ public:
     QSize OuterSize() const;
 
     frmErro* ErrorWindowForm() const { return m_frmErro; }
-
-    // --- AVR builds: the flash and EEPROM images they fill and the programming sends.
-    MemoryImages& Images() { return m_images; }
-
-    // --- AVR board (mainwindow_avr.cpp): programming, reset buttons, terminal.
+    frmDebug* DebugForm() const { return m_frmDebug; }
     frmTerminal* TerminalForm() const { return m_frmTerminal; }
+    // The application's help route: every help request goes through it to the help window.
+    UseHTMLHelp& HelpBridge() { return m_help; }
+    frmHelp* HelpWindow() const { return m_frmHelp; }
+    frmAbout* AboutBox() const { return m_frmAbout; }
+    frmMessage* MessageWindow() const { return m_frmMessage; }
+    frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
+    HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
+
+    // --- WorkspaceView
+    QStringList SourceLines() const override;
+    void SetSourceLines(const QStringList& lines) override;
+    void ClearSource() override;
+    bool SourceModified() const override;
+    void SetSourceModified(bool modified) override;
+    void SetCaretOffset(int offset) override;
+    void SelectSource(int start, int length) override;
+    void ShowFileName(const QString& text) override;
+    void SetSaveEnabled(bool on) override;
+    void ShowRecentFile(const QString& path) override;
+    void ShowStatus(const QString& text) override;
+    ErrorWindow& ErrorText() override;
+    void ShowOutput(const QStringList& lines) override;
+    void ShowOutputPane(bool shown) override;
+    void FocusOutput() override;
+    void ShowAssembler(const QString& text) override;
+    void ShowPortStatus(const QString& text) override;
+    QString PortStatus() const override;
+    void RepaintPortStatus() override;
+    void SetProgress(int position) override;
+    void SetProgressMax(int maxValue) override;
+    void SetShowPercent(bool on) override;
+    void CheckPort(const QString& name) override;
+    void ShowResetReleased(bool released) override;
+
+    // --- RuleSwitches (the source editor's colouring rules)
+    void SetRuleEnabled(int position, bool on) override;
+    void SetRuleZOrder(int position, int zOrder) override;
+
+    // --- HelpKeysTarget
+    QWidget* HelpKeysWindow() override { return this; }
+    QPlainTextEdit* HelpKeysEditor() override;
+    bool HelpKeysVt1Words() const override;
+    // Opens the topic with this context number (a help request of code 1).
+    void HelpCommand(int context) override;
+
+public slots:
+    // Exit commands.
+    void cmdEndClick();
+    void FileExit();
+
+    // Source file commands.
+    void FileNew() { m_work->FileNew(); }
+    void FileOpen() { m_work->FileOpen(); }
+    // Returns true when the text was written.
+    bool FileSave() { return m_work->FileSave(); }
+    bool FileSaveAs() { return m_work->FileSaveAs(); }
+    void FilePrint() { m_work->FilePrint(); }
+    void FilePrintSetup() { m_work->FilePrintSetup(); }
+    void mnuRecente1Click() { m_work->OpenRecent(); }
+    void EditUndo() {} // the menu item has no command behind it
+    void EditCut();
+    void EditCopy();
+    void cmdPasteClick();
+
+    // Board and language.
+    void mnuVT1LTClick() { BoardCommand(Board::VT1LT); }
+    void mnuVT1Click() { BoardCommand(Board::VT1); }
+    void mnuVTM8Click() { BoardCommand(Board::M8); }
+    void mnuVTM16Click() { BoardCommand(Board::M16); }
+    void mnuVTM32Click() { BoardCommand(Board::M32); }
+    void mnuBASICClick() { LanguageCommand(true); }
+    void mnuCClick() { LanguageCommand(false); }
+
+    // Builds.
+    void cmdCompileClick() { m_work->CompileVt1(); }
+    void cmdCompilaM8Click() { m_work->CompileAvrBasic(); }
+    void cmdCompilaCClick() { m_work->CompileC(); }
+
+    // Serial port and VT1 board.
+    void mnuCOMClick(int n) { m_work->SelectPort(n); }
+    void cmdDownloadClick() { m_work->Download(); }
+    void cmdDebugClick();
+
+    // AVR board.
+    void cmdGravaM8Click() { m_work->Program(); }
+    void cmdResetOnClick() { m_work->ReleaseReset(); }
+    void cmdResetOffClick() { m_work->HoldReset(); }
+    void cmdResetClick() { m_work->PulseReset(); }
+    void cmdTerminalClick();
+    void cmdRunClick() {} // "Executa" is never shown and does nothing
+
+    // Help and upgrade.
+    void mnuUpgradeClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void CreateAvrBoardParts();
+    void CreateHelpWindows();
+    void BuildHelpMenu();
+    void FormCreate();
+    void BoardCommand(Board board);
+    void LanguageCommand(bool basic);
+    void ApplyTarget();
+    void EndProgram();
+    void ShowCaretLine();
     // Characters arrived on the port: shown by the terminal while it is visible.
     void ComPort1RxChar(int count);
+    QToolButton* AddButton(const QString& name, const QString& tip, const QString& icon, int left);
 
-    SerialPort* ComPort1 = nullptr;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs* m_dialogs = nullptr;
+    std::unique_ptr<Workspace> m_work;
+    UseHTMLHelp m_help;
+
+    frmErro* m_frmErro = nullptr;
+    frmDebug* m_frmDebug = nullptr;
+    frmTerminal* m_frmTerminal = nullptr; // AVR board
+    frmHelp* m_frmHelp = nullptr;
+    frmAbout* m_frmAbout = nullptr;
+    frmMessage* m_frmMessage = nullptr;
+    frmUpgrade* m_frmUpgrade = nullptr;
+    HelpKeys* m_helpKeys = nullptr;
 
     // --- controls
     QWidget* SpeedBar = nullptr;
@@ -127,128 +206,11 @@ public:
             *mnuSair = nullptr, *mnuRecente1 = nullptr;
     QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr,
             *mnuColar = nullptr;
-    QAction* mnuCOM[15] = {};
+    std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
     QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr;
     QAction *mnuVT1LT = nullptr, *mnuVT1 = nullptr, *mnuVTM8 = nullptr, *mnuVTM16 = nullptr,
             *mnuVTM32 = nullptr;
 
-public slots:
-    // Exit commands.
-    void cmdEndClick();
-    void FileExit();
-
-    // Source file commands.
-    void FileNew();
-    void FileOpen();
-    // Returns true when the text was written.
-    bool FileSave();
-    bool FileSaveAs();
-    void FilePrint();
-    void FilePrintSetup();
-    void mnuRecente1Click();
-    void EditUndo();
-    void EditCut();
-    void EditCopy();
-    void cmdPasteClick();
-
-    // Board and language.
-    void mnuVT1LTClick() { BoardCommand(Board::VT1LT); }
-    void mnuVT1Click() { BoardCommand(Board::VT1); }
-    void mnuVTM8Click() { BoardCommand(Board::M8); }
-    void mnuVTM16Click() { BoardCommand(Board::M16); }
-    void mnuVTM32Click() { BoardCommand(Board::M32); }
-    void mnuBASICClick() { LanguageCommand(true); }
-    void mnuCClick() { LanguageCommand(false); }
-
-    // Builds.
-    void cmdCompileClick();
-    void cmdCompilaM8Click();
-    void cmdCompilaCClick();
-
-    // Serial port and VT1 board.
-    void mnuCOMClick(int n);
-    void cmdDownloadClick();
-    void cmdDebugClick();
-
-    // AVR board.
-    void cmdGravaM8Click();
-    void cmdResetOnClick();
-    void cmdResetOffClick();
-    void cmdResetClick();
-    void cmdTerminalClick();
-    void cmdRunClick();
-
-    // Help and upgrade.
-    void mnuUpgradeClick();
-
-public:
-    // --- help topics, About box, message window and upgrade (mainwindow_help.cpp)
-    // The application's help route: every help request goes through it to the help window.
-    UseHTMLHelp& HelpBridge() { return m_help; }
-    // Opens the topic with this context number (a help request of code 1).
-    void HelpCommand(int context);
-    frmHelp* HelpWindow() const { return m_frmHelp; }
-    frmAbout* AboutBox() const { return m_frmAbout; }
-    frmMessage* MessageWindow() const { return m_frmMessage; }
-    frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
-    HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
-
-private:
-    void CreateHelpWindows();
-    UseHTMLHelp m_help;
-    frmHelp* m_frmHelp = nullptr;
-    frmAbout* m_frmAbout = nullptr;
-    frmMessage* m_frmMessage = nullptr;
-    frmUpgrade* m_frmUpgrade = nullptr;
-    HelpKeys* m_helpKeys = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void CreateControls();
-    void CreateAvrBoardParts();
-    void ResetOff();
-    void CreateMenus();
-    void BuildHelpMenu();
-    void FormCreate();
-    void PortScan();
-    void BoardCommand(Board board);
-    void LanguageCommand(bool basic);
-    void ApplyTarget();
-    void EndProgram();
-    // The save question of Novo and Abrir; false when the user cancels.
-    bool AskToSave();
-    // The load procedure of Abrir and the recent-file command; false when the file could not
-    // be read (the editor then keeps its text, name and flags).
-    bool LoadSource(const QString& path);
-    void RichEdit1Change();
-    void ShowCaretLine();
-    // Runs a command; a failure it raises is shown as the general failure handler does.
-    void Guard(const std::function<void()>& command);
-    Dialogs::FileSpec SourceDialogSpec(const QString& title) const;
-    QToolButton* AddButton(const QString& name, const QString& tip, const QString& icon, int left);
-
-    QString m_dirPrograma;
-    bool m_debugMode = false;
-    std::unique_ptr<Dialogs> m_ownDialogs;
-    Dialogs* m_dialogs = nullptr;
-    Settings m_settings;
-    TargetModel m_target;
-    ToolRunner m_runner;
-    frmErro* m_frmErro = nullptr;
-    MemoryImages m_images; // AVR builds
-    frmDebug* m_frmDebug = nullptr;
-    frmTerminal* m_frmTerminal = nullptr; // AVR board
-
-    QString m_nomeArquivo;
-    QString m_dirFonte;
-    QString m_saveDialogName; // the save dialog keeps the last name chosen in it
-    bool m_compilado = false;
-    bool m_cancelado = false;
-    bool m_mostrandoErro = false;
     bool m_ending = false;
     bool m_ended = false;
 };

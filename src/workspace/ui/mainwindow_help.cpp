@@ -1,12 +1,12 @@
 // The Ajuda menu, the help windows and the upgrade command of the main window.
 #include "workspace/ui/mainwindow.h"
 
-#include "board/serialport.h"
 #include "help/helptopics.h"
 #include "help/ui/frmabout.h"
 #include "help/ui/frmhelp.h"
 #include "common/ui/frmmessage.h"
 #include "common/vortanerror.h"
+#include "editor/ui/colormemo.h"
 #include "help/ui/helpkeys.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "upgrade/webupdate.h"
@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMenu>
+#include <QPlainTextEdit>
 
 void MainWindow::CreateHelpWindows() {
     m_frmHelp = new frmHelp(this);
@@ -24,13 +25,17 @@ void MainWindow::CreateHelpWindows() {
     m_frmUpgrade = new frmUpgrade(m_dialogs, m_frmMessage, this);
     // After the upgrade package has started, the program ends so the package can replace it.
     m_frmUpgrade->WebUpdate1()->Terminate = [this] { EndProgram(); };
-    m_helpKeys = new HelpKeys(this);
+    m_helpKeys = new HelpKeys(this, this);
     setProperty(HelpKeys::kProperty, 1);
 }
 
 void MainWindow::HelpCommand(int context) {
     m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
 }
+
+QPlainTextEdit* MainWindow::HelpKeysEditor() { return RichEdit1; }
+
+bool MainWindow::HelpKeysVt1Words() const { return IsVt1(m_work->TargetBoard()); }
 
 void MainWindow::BuildHelpMenu() {
     // The English commands by caption, for the Portuguese entries that run them.
@@ -75,13 +80,7 @@ void MainWindow::BuildHelpMenu() {
 }
 
 void MainWindow::mnuUpgradeClick() {
-    Guard([this] {
-        // A serial command still running keeps its port: closing it under a transfer would
-        // leave the board half written.
-        if (!ComPort1->Owner().isEmpty()) throw VortanError(SerialPort::BusyMessage(ComPort1->Owner()));
-        ComPort1->SetPortOpen(false);
-        if (!AskToSave()) return;
-        m_frmUpgrade->show();
-        m_frmUpgrade->raise();
-    });
+    if (!m_work->PrepareUpgrade()) return;
+    m_frmUpgrade->show();
+    m_frmUpgrade->raise();
 }

@@ -1,0 +1,381 @@
+#include "workspace/workspace.h"
+
+#include "board/avrprogram.h"
+#include "board/portmap.h"
+#include "board/resetcontrol.h"
+#include "board/serialport.h"
+#include "board/vt1download.h"
+#include "common/sourcefile.h"
+#include "common/vortanerror.h"
+#include "toolchain/avrbasicbuild.h"
+#include "toolchain/cbuild.h"
+#include "toolchain/vt1build.h"
+#include "workspace/workspaceview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kProgramOwner = QStringLiteral("Compila e Grava");
+const QString kDownloadOwner = QStringLiteral("Download");
+const QString kSaveTitle = QStringLiteral("Salvar?");
+const QString kSaveQuestion = QStringLiteral("O código foi alterado, deseja salvar");
+} // namespace
+
+Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs,
+                     WorkspaceView& view, RuleSwitches* rules)
+    : m_dirPrograma(dirPrograma),
+      m_debugMode(debugMode),
+      m_dialogs(dialogs),
+      m_view(view),
+      m_settings(Settings::PathIn(dirPrograma)),
+      m_target(&m_settings, rules),
+      m_runner(dirPrograma),
+      m_port(std::make_unique<SerialPort>()) {
+    if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
+    m_port->SetPortMap(&m_settings);
+    m_runner.SetNoticeHook([this](const QString& text) {
+        m_dialogs.Message(QStringLiteral("Compilador Vortan"), text, Dialogs::Warning, Dialogs::Ok);
+    });
+}
+
+Workspace::~Workspace() { m_port->CloseQuietly(); }
+
+// --- start-up
+
+void Workspace::Restore() {
+    const QDir dir(m_dirPrograma);
+    for (const char* leftover : {"up.bat", "output.txt", "code.tmp"})
+        QFile::remove(dir.filePath(QString::fromLatin1(leftover)));
+    m_dirFonte = m_settings.SourceDir();
+    m_target.Restore(m_settings.Language(), QString());
+    m_view.ShowRecentFile(m_settings.RecentFile());
+    m_target.SelectBoard(TargetModel::BoardFromTipo(m_settings.BoardType()));
+}
+
+std::array<bool, Workspace::kPortMenuItems> Workspace::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
+    const QString saved = m_settings.Port();
+    const QStringList names = m_port->ListPorts();
+    for (int i = 0; i < kPortMenuItems; ++i)
+        if (names.contains(QStringLiteral("COM%1").arg(i + 1))) enabled[i] = true;
+    for (int i = 0; i < kPortCommands; ++i)
+        if (enabled[i] && !PortMap::TryOpen(PortMap::DeviceFor(QStringLiteral("COM%1").arg(i + 1), &m_settings)))
+            enabled[i] = false;
+    for (int i = 0; i < kPortCommands; ++i) {
+        if (saved == QStringLiteral("COM%1").arg(i + 1) && enabled[i]) {
+            m_view.CheckPort(saved);
+            m_port->SetPortName(saved);
+        }
+    }
+    return enabled;
+}
+
+void Workspace::StartEmpty() {
+    m_view.ClearSource();
+    m_view.SetSourceModified(false);
+    m_view.SetSaveEnabled(false);
+    m_compilado = false;
+}
+
+// --- source file commands
+
+Dialogs::FileSpec Workspace::SourceDialogSpec(const QString& title) const {
+    Dialogs::FileSpec spec;
+    spec.Title = title;
+    spec.Dir = m_dirFonte;
+    if (m_target.BasicChecked()) {
+        spec.Filter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+        spec.DefaultExt = QStringLiteral(".bas|.C|.H");
+    } else {
+        spec.Filter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+        spec.DefaultExt = QStringLiteral(".C|.H|.bas");
+    }
+    return spec;
+}
+
+void Workspace::ShowName(const QString& path) {
+    m_view.ShowFileName(QStringLiteral("Arquivo: ") + QFileInfo(path).fileName());
+}
+
+bool Workspace::AskSave(int buttons) {
+    if (!m_view.SourceModified()) return true;
+    switch (m_dialogs.Message(kSaveTitle, kSaveQuestion, Dialogs::Question, buttons)) {
+    // A save that did not happen (dialog cancelled, write failed) keeps the text, as Cancel does.
+    case Dialogs::Yes: return FileSave();
+    case Dialogs::No: return true;
+    // Cancel keeps the text; a question without Cancel goes on as No does.
+    default: return !(buttons & Dialogs::Cancel);
+    }
+}
+
+bool Workspace::AskToSave() { return AskSave(Dialogs::Yes | Dialogs::No | Dialogs::Cancel); }
+
+bool Workspace::LoadSource(const QString& path) {
+    QStringList lines;
+    if (!SourceFile::Load(path, &lines)) {
+        // The editor keeps its text with its name and flags, so a later Salvar cannot write
+        // that text over the file that failed to load.
+        m_dialogs.Error(QStringLiteral("Erro lendo o arquivo"));
+        return false;
+    }
+    m_nomeArquivo = path;
+    ShowName(path);
+    m_view.SetSourceLines(lines);
+    m_view.SetSourceModified(false);
+    m_view.SetSaveEnabled(false);
+    m_compilado = false;
+    return true;
+}
+
+void Workspace::FileNew() {
+    if (!AskToSave()) return;
+    m_view.ClearSource();
+    m_nomeArquivo.clear();
+    m_view.ShowFileName(QStringLiteral("Arquivo: Sem nome"));
+}
+
+void Workspace::FileOpen() {
+    if (!AskToSave()) return;
+    const QString path = m_dialogs.OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
+    if (!path.isEmpty()) {
+        // The folder and the recent entry follow the chosen name even when it cannot be read.
+        m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
+        m_settings.SetSourceDir(m_dirFonte);
+        m_settings.SetRecentFile(path);
+        m_view.ShowRecentFile(path);
+        LoadSource(path);
+    }
+    m_view.SetCaretOffset(kCaretOffsetAfterOpen);
+}
+
+void Workspace::OpenRecent() {
+    LoadSource(m_settings.RecentFile());
+    m_view.SetCaretOffset(kCaretOffsetAfterOpen);
+}
+
+bool Workspace::FileSave() {
+    if (m_nomeArquivo.isEmpty()) return FileSaveAs();
+    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines())) {
+        m_dialogs.Error(QStringLiteral("Erro gravando o arquivo"));
+        return false;
+    }
+    m_view.SetSourceModified(false);
+    m_view.SetSaveEnabled(false);
+    return true;
+}
+
+bool Workspace::FileSaveAs() {
+    Dialogs::FileSpec spec = SourceDialogSpec(QStringLiteral("Salvar arquivo fonte como..."));
+    spec.FileName = m_saveDialogName;
+    const QString path = m_dialogs.SaveFileName(spec);
+    if (path.isEmpty()) return false;
+    m_saveDialogName = path;
+    m_nomeArquivo = path;
+    ShowName(path);
+    m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    m_settings.SetSourceDir(m_dirFonte);
+    return FileSave();
+}
+
+void Workspace::FilePrint() { m_dialogs.PrintDialog(m_view.SourceLines()); }
+
+void Workspace::FilePrintSetup() { m_dialogs.PrinterSetupDialog(); }
+
+void Workspace::SourceChanged() {
+    m_view.SetSaveEnabled(true);
+    m_compilado = false;
+    // A build that is running used the text as it was; it must not mark this one as built.
+    if (!m_running.isEmpty()) m_editedWhileRunning = true;
+}
+
+// --- exit
+
+bool Workspace::EndCommand() {
+    m_cancelado = true;
+    m_port->CloseQuietly();
+    return AskToSave();
+}
+
+bool Workspace::CloseRequest() {
+    // A serial loop waiting under the window ends at its next wake-up.
+    m_cancelado = true;
+    m_port->CloseQuietly();
+    return AskSave(Dialogs::Yes | Dialogs::No);
+}
+
+// --- commands
+
+bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>& command) {
+    if (!m_running.isEmpty() && (kind != Kind::Other || m_runningKind != Kind::Other)) {
+        m_dialogs.Failure(m_runningKind == Kind::Build
+                              ? QStringLiteral("A compilação (%1) está em andamento. Espere que ela "
+                                               "termine antes de iniciar outro comando.")
+                                    .arg(m_running)
+                              : SerialPort::BusyMessage(m_running));
+        return false;
+    }
+    const QString outer = m_running;
+    const Kind outerKind = m_runningKind;
+    m_running = name;
+    m_runningKind = kind;
+    if (outer.isEmpty()) m_editedWhileRunning = false;
+    try {
+        command();
+    } catch (const VortanError& e) {
+        m_dialogs.Failure(e.Text());
+    }
+    if (outer.isEmpty() && m_editedWhileRunning) m_compilado = false;
+    m_running = outer;
+    m_runningKind = outerKind;
+    return true;
+}
+
+bool Workspace::EnsureBuilt() {
+    if (!m_compilado) {
+        if (IsVt1(m_target.SelectedBoard())) Vt1Build::Run(*this, m_runner, m_dirPrograma);
+        else if (m_target.BasicChecked()) AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+        else CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+    }
+    return m_compilado;
+}
+
+void Workspace::CompileVt1() {
+    Run(QStringLiteral("Compile"), Kind::Build, [this] { Vt1Build::Run(*this, m_runner, m_dirPrograma); });
+}
+
+void Workspace::CompileAvrBasic() {
+    Run(QStringLiteral("Compila"), Kind::Build,
+        [this] { AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images); });
+}
+
+void Workspace::CompileC() {
+    Run(QStringLiteral("Compila C"), Kind::Build,
+        [this] { CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images); });
+}
+
+void Workspace::Download() {
+    Run(kDownloadOwner, Kind::Port, [this] {
+        PortClaim claim(*m_port, kDownloadOwner);
+        Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] {
+            if (!m_compilado) Vt1Build::Run(*this, m_runner, m_dirPrograma);
+            return m_compilado;
+        });
+    });
+}
+
+void Workspace::Program() {
+    Run(kProgramOwner, Kind::Port, [this] {
+        if (ResetControl::BusyElsewhere(*m_port)) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        // The released reset is ended first; the run resets the board itself.
+        if (m_resetReleased) {
+            ShowReset(false);
+            ResetControl::Hold(*m_port, false);
+        } else if (m_port->Busy()) {
+            ResetControl::Hold(*m_port, false); // left released by the terminal
+        }
+        PortClaim claim(*m_port, kProgramOwner);
+        AvrProgram::Steps steps;
+        steps.ensureBuilt = [this] {
+            if (!m_compilado) {
+                if (m_target.BasicChecked())
+                    AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+                else
+                    CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+            }
+            return m_compilado;
+        };
+        AvrProgram::Run(*this, *m_port, m_images, steps);
+    });
+}
+
+void Workspace::SelectPort(int n) {
+    // Switching ports under a running command would cut its transfer in the middle.
+    if (m_port->Busy()) {
+        m_view.CheckPort(m_port->PortName());
+        m_dialogs.Failure(SerialPort::BusyMessage(m_port->Owner()));
+        return;
+    }
+    Run(QStringLiteral("COM%1").arg(n), Kind::Other, [this, n] {
+        m_port->SetPortOpen(false);
+        const QString name = QStringLiteral("COM%1").arg(n);
+        m_port->SetPortName(name);
+        m_view.CheckPort(name);
+        m_settings.SetPort(name);
+    });
+}
+
+void Workspace::ShowReset(bool released) {
+    m_resetReleased = released;
+    m_view.ShowResetReleased(released);
+}
+
+void Workspace::ReleaseReset() {
+    Run(ResetControl::Owner(), Kind::Port, [this] {
+        // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
+        if (ResetControl::BusyElsewhere(*m_port)) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        ShowReset(true);
+        ResetControl::Release(*m_port);
+    });
+}
+
+void Workspace::HoldReset() {
+    Run(ResetControl::Owner(), Kind::Port, [this] {
+        ShowReset(false);
+        ResetControl::Hold(*m_port, false);
+    });
+}
+
+void Workspace::PulseReset() {
+    Run(ResetControl::Owner(), Kind::Port, [this] { ResetControl::Pulse(*m_port); });
+}
+
+bool Workspace::PrepareUpgrade() {
+    bool open = false;
+    Run(QStringLiteral("Verificar nova versão"), Kind::Other, [this, &open] {
+        // A serial command still running keeps its port: closing it under a transfer would
+        // leave the board half written.
+        if (!m_port->Owner().isEmpty()) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        m_port->SetPortOpen(false);
+        open = AskToSave();
+    });
+    return open;
+}
+
+// --- BuildHost
+
+QStringList Workspace::EditorLines() const { return m_view.SourceLines(); }
+
+void Workspace::ShowStatus(const QString& text) { m_view.ShowStatus(text); }
+
+ErrorWindow& Workspace::ErrorText() { return m_view.ErrorText(); }
+
+void Workspace::ShowOutput(const QStringList& lines) { m_view.ShowOutput(lines); }
+
+void Workspace::ShowOutputPane(bool shown) {
+    m_mostrandoErro = shown;
+    m_view.ShowOutputPane(shown);
+}
+
+void Workspace::FocusOutput() { m_view.FocusOutput(); }
+
+void Workspace::MarcaLinha(int n) {
+    const std::optional<TextSelection> sel = MarcaLinhaSelection(m_view.SourceLines(), n);
+    if (sel) m_view.SelectSource(sel->Start, sel->Length);
+}
+
+void Workspace::ShowAssembler(const QString& text) { m_view.ShowAssembler(text); }
+
+// --- SerialHost
+
+void Workspace::ShowPortStatus(const QString& text) { m_view.ShowPortStatus(text); }
+
+QString Workspace::PortStatus() const { return m_view.PortStatus(); }
+
+void Workspace::RepaintPortStatus() { m_view.RepaintPortStatus(); }
+
+void Workspace::SetProgress(int position) { m_view.SetProgress(position); }
+
+void Workspace::SetProgressMax(int maxValue) { m_view.SetProgressMax(maxValue); }
+
+void Workspace::SetShowPercent(bool on) { m_view.SetShowPercent(on); }

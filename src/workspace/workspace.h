@@ -1,0 +1,161 @@
+#pragma once
+
+#include "board/serialhost.h"
+#include "common/dialogs.h"
+#include "common/settings.h"
+#include "common/targetmodel.h"
+#include "image/memoryimages.h"
+#include "toolchain/buildhost.h"
+#include "toolchain/toolrunner.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class SerialPort;
+class WorkspaceView;
+
+// The workspace: the source file and its state, the target, the settings, the tool runner,
+// the board's port and every command on them, without a widget. The main window is a view
+// over it (WorkspaceView); the tests drive it with a windowless view. It is the build and
+// serial host of every pipeline and protocol it runs.
+class Workspace : public BuildHost, public SerialHost {
+public:
+    // The port menu lists COM1 to COM15; the commands stand behind the first four only, the
+    // others show which further ports the machine has.
+    static constexpr int kPortMenuItems = 15;
+    static constexpr int kPortCommands = 4;
+    // Abrir and the recent-file command leave the caret at this character (at the end of a
+    // shorter text), the place the program has always shown a newly opened file from.
+    static constexpr int kCaretOffsetAfterOpen = 5000;
+
+    // dirPrograma: the program directory (tools, VT.INI, temporary files). rules: the source
+    // editor's colouring rules, switched with the target (may be null).
+    Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs, WorkspaceView& view,
+              RuleSwitches* rules);
+    ~Workspace() override;
+
+    // --- state
+    const QString& DirPrograma() const { return m_dirPrograma; }
+    bool DebugMode() const { return m_debugMode; }
+    const QString& NomeArquivo() const { return m_nomeArquivo; }
+    const QString& DirFonte() const { return m_dirFonte; }
+    bool MostrandoErro() const { return m_mostrandoErro; }
+    Settings& Config() { return m_settings; }
+    TargetModel& Target() { return m_target; }
+    ToolRunner& Runner() { return m_runner; }
+    MemoryImages& Images() { return m_images; }
+    SerialPort& Port() { return *m_port; }
+    bool ResetReleased() const { return m_resetReleased; }
+
+    // --- start-up: leftovers of an earlier run removed, the target, the source folder and
+    // the recent file restored from the settings.
+    void Restore();
+    // Which port menu items are enabled: items of ports the machine has, the first four
+    // only when their device opens. The saved port, when enabled, becomes the port's name and
+    // gets the check mark. Throws VortanError when the ports cannot be listed.
+    std::array<bool, kPortMenuItems> ScanPorts(std::array<bool, kPortMenuItems> enabled);
+    // The text of a fresh start: empty, unmodified, not built.
+    void StartEmpty();
+
+    // --- the source file commands
+    void FileNew();
+    void FileOpen();
+    void OpenRecent();
+    // True when the text was written.
+    bool FileSave();
+    bool FileSaveAs();
+    void FilePrint();
+    void FilePrintSetup();
+    // The save question before the text is replaced: false when the user cancels (or a save
+    // did not happen), so the text stays.
+    bool AskToSave();
+    // Every edit of the source: it can be saved and must be built again.
+    void SourceChanged();
+
+    // --- exit. Each ends a running serial loop (Cancelado) and closes the port, then asks
+    // about a modified text; true when the program may end.
+    // "Fim": Sim saves first, Não ends, Cancelar stays.
+    bool EndCommand();
+    // Closing the window: Sim saves first, Não ends.
+    bool CloseRequest();
+
+    // --- commands. One port or build command runs at a time: a second one is refused with a
+    // message while the first waits for its board or tool. A failure a command raises is
+    // shown as the general failure handler does. Returns false when the command was refused.
+    enum class Kind { Build, Port, Other };
+    bool Run(const QString& name, Kind kind, const std::function<void()>& command);
+    // The running command's name; empty when none runs.
+    const QString& RunningCommand() const { return m_running; }
+
+    void CompileVt1();
+    void CompileAvrBasic();
+    void CompileC();
+    void Download();
+    void Program();
+    // The port menu's commands (1 to kPortCommands).
+    void SelectPort(int n);
+    // The AVR board's reset buttons.
+    void ReleaseReset();
+    void HoldReset();
+    void PulseReset();
+    // The checks before the update window opens: no serial command running, the port
+    // closed, the text saved if the user wants. False when the window must not open.
+    bool PrepareUpgrade();
+
+    // --- BuildHost
+    QStringList EditorLines() const override;
+    Board TargetBoard() const override { return m_target.SelectedBoard(); }
+    bool LanguageIsBasic() const override { return m_target.BasicChecked(); }
+    bool Compilado() const override { return m_compilado; }
+    void SetCompilado(bool built) override { m_compilado = built; }
+    void ShowStatus(const QString& text) override;
+    ErrorWindow& ErrorText() override;
+    void ShowOutput(const QStringList& lines) override;
+    void ShowOutputPane(bool shown) override;
+    void FocusOutput() override;
+    void MarcaLinha(int n) override;
+    void ShowAssembler(const QString& text) override;
+    Dialogs& Dialog() override { return m_dialogs; }
+
+    // --- SerialHost
+    void ShowPortStatus(const QString& text) override;
+    QString PortStatus() const override;
+    void RepaintPortStatus() override;
+    void SetProgress(int position) override;
+    void SetProgressMax(int maxValue) override;
+    void SetShowPercent(bool on) override;
+    bool Cancelado() const override { return m_cancelado; }
+    void SetCancelado(bool on) override { m_cancelado = on; }
+
+private:
+    // Builds the source for the selected target unless it is built; true when it is.
+    bool EnsureBuilt();
+    bool LoadSource(const QString& path);
+    void ShowName(const QString& path);
+    void ShowReset(bool released);
+    Dialogs::FileSpec SourceDialogSpec(const QString& title) const;
+    bool AskSave(int buttons);
+
+    QString m_dirPrograma;
+    bool m_debugMode = false;
+    Dialogs& m_dialogs;
+    WorkspaceView& m_view;
+    Settings m_settings;
+    TargetModel m_target;
+    ToolRunner m_runner;
+    MemoryImages m_images; // AVR builds
+    std::unique_ptr<SerialPort> m_port;
+
+    QString m_nomeArquivo;
+    QString m_dirFonte;
+    QString m_saveDialogName; // the save dialog keeps the last name chosen in it
+    QString m_running;
+    Kind m_runningKind = Kind::Other;
+    bool m_compilado = false;
+    bool m_cancelado = false;
+    bool m_mostrandoErro = false;
+    bool m_editedWhileRunning = false;
+    bool m_resetReleased = false; // the board starts held in reset
+};
