@@ -3,9 +3,9 @@
 #include "image/memoryimages.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
+#include "common/eventwait.h"
 #include "common/vortanerror.h"
 
-#include <QThread>
 
 namespace AvrProgram {
 
@@ -93,7 +93,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
         if (steps.pause)
             steps.pause(ms);
         else
-            QThread::msleep(ulong(ms));
+            EventWait::For(ms);
     };
     const auto cancelled = [&host] { return host.Cancelado(); };
     const int poll = host.CancelPollMs();

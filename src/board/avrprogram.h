@@ -54,8 +54,9 @@ struct Steps {
     // Runs the build of the current language when the source is not built; says whether
     // there is an image now. Null: the images are taken as they are.
     std::function<bool()> ensureBuilt;
-    // The two pauses of the reset. They hold the user-interface thread, as the board needs
-    // exactly this timing and nothing else may be sent meanwhile. Null: a thread sleep.
+    // The two pauses of the reset, on a precise timer with the window alive (EventWait::For);
+    // nothing else is sent meanwhile, as the run holds the port and the workspace refuses
+    // other commands. Tests may pass their own pause.
     std::function<void(int ms)> pause;
 };
 

@@ -2,9 +2,9 @@
 
 #include "board/avrprogram.h"
 #include "board/serialport.h"
+#include "common/eventwait.h"
 #include "common/vortanerror.h"
 
-#include <QThread>
 
 namespace ResetControl {
 
@@ -55,7 +55,7 @@ void Pulse(SerialPort& port, const std::function<void(int ms)>& pause) {
     if (pause)
         pause(AvrProgram::kResetPulseMs);
     else
-        QThread::msleep(AvrProgram::kResetPulseMs);
+        EventWait::For(AvrProgram::kResetPulseMs);
     port.SetRtsLine(true);
 }
 

@@ -23,8 +23,9 @@ void Release(SerialPort& port);
 // Drops both lines, discards both queues when asked, and closes the port. A port already
 // closed has its lines down: nothing to do there.
 void Hold(SerialPort& port, bool purge);
-// RTS low for 100 ms, then high again. The pause holds the thread: the pulse must not be
-// stretched by whatever the window would do meanwhile. Null pause: a thread sleep.
+// RTS low for 100 ms, then high again. The pause waits on a precise timer with the window
+// alive (EventWait::For): never shorter than 100 ms, and a pulse made longer by a slow repaint
+// only holds the board in reset a little longer. Tests may pass their own pause.
 void Pulse(SerialPort& port, const std::function<void(int ms)>& pause = nullptr);
 
 } // namespace ResetControl

@@ -1,11 +1,10 @@
 #include "board/serialport.h"
+#include "common/eventwait.h"
 
 #include "board/portmap.h"
 #include "board/qtportbackend.h"
 #include "board/serialerror.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <cerrno>
 
@@ -153,21 +152,16 @@ QStringList SerialPort::ListPorts() const {
 
 SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<bool()>& cancelled,
                                                 int timeoutMs, int pollMs) {
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, [&timedOut] { timedOut = true; });
-    if (timeoutMs >= 0) deadline.start(timeoutMs);
-    QTimer poll;
-    if (pollMs > 0) poll.start(pollMs);
-    for (;;) {
-        if (!m_open) return WaitResult::Closed;
-        if (cancelled && cancelled()) return WaitResult::Cancelled;
-        if (BytesWaiting() >= count) return WaitResult::Ready;
-        if (timedOut) return WaitResult::TimedOut;
-        // Sleeps until the next event: bytes from the device, a key, a paint, a timer.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // A port closed under the wait (the window going away) ends it before the cancel test,
+    // as Closed: its caller must not touch the port again.
+    const auto stop = [&] { return m_open && cancelled && cancelled(); };
+    const auto ready = [&] { return !m_open || BytesWaiting() >= count; };
+    switch (EventWait::Until(ready, stop, timeoutMs, pollMs)) {
+    case EventWait::Result::Cancelled: return WaitResult::Cancelled;
+    case EventWait::Result::TimedOut: return WaitResult::TimedOut;
+    case EventWait::Result::Ready: break;
     }
+    return m_open ? WaitResult::Ready : WaitResult::Closed;
 }
 
 QString SerialPort::BusyMessage(const QString& owner) {

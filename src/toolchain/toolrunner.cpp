@@ -1,10 +1,10 @@
 #include "toolchain/toolrunner.h"
 
+#include "common/eventwait.h"
 #include "common/launcher.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +35,11 @@ private:
 
 QString AbsoluteIn(const QString& dir, const QString& name) {
     return QFileInfo(name).isAbsolute() ? name : QDir(dir).filePath(name);
+}
+
+// Waits for the tool to end with the window alive (see EventWait); -1: no limit.
+EventWait::Result WaitForEnd(const QProcess& p, int timeoutMs) {
+    return EventWait::Until([&p] { return p.state() == QProcess::NotRunning; }, {}, timeoutMs);
 }
 
 } // namespace
@@ -79,7 +84,7 @@ bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds)
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start();
     if (!p.waitForStarted()) return false;
-    if (!p.waitForFinished(seconds * 1000)) {
+    if (WaitForEnd(p, seconds * 1000) == EventWait::Result::TimedOut) {
         ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
         p.kill();
         p.waitForFinished();
@@ -101,7 +106,7 @@ void ToolRunner::ExecNewProcess(const QString& commandLine) {
     p->start();
     // Waiting on the child itself sees its end at once; polling a detached process for
     // existence does not, as long as nobody has reaped it.
-    if (!p->waitForStarted() || p->waitForFinished(m_newProcessSeconds * 1000)) {
+    if (!p->waitForStarted() || WaitForEnd(*p, m_newProcessSeconds * 1000) == EventWait::Result::Ready) {
         delete p;
         return;
     }
@@ -148,12 +153,11 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     p.setArguments(parts);
     p.start();
     if (!p.waitForStarted()) throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
-    p.waitForFinished(-1);
+    WaitForEnd(p, -1);
     return true;
 }
 
 void ToolRunner::GetDosOutput(const QString& commandLine, QString& output) {
-    QCoreApplication::processEvents();
     output.clear();
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) throw VortanError(QStringLiteral("Could not execute command line!"));
@@ -174,9 +178,7 @@ void ToolRunner::GetDosOutput(const QString& commandLine, QString& output) {
             output += QString::fromLatin1(chunk);
         }
     };
-    while (p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(100);
-        drain();
-    }
+    QObject::connect(&p, &QProcess::readyRead, drain);
+    WaitForEnd(p, -1);
     drain();
 }
