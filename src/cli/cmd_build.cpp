@@ -3,10 +3,8 @@
 #include "cli/buildinput.h"
 
 #include "image/hexloader.h"
-#include "toolchain/avrbasicbuild.h"
-#include "toolchain/cbuild.h"
+#include "toolchain/pipelines.h"
 #include "toolchain/toolrunner.h"
-#include "toolchain/vt1build.h"
 #include "cli/clihost.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
@@ -63,9 +61,7 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     ToolRunner runner(dir);
     runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     try {
-        if (IsVt1(host.TargetBoard())) Vt1Build::Run(host, runner, dir);
-        else if (host.LanguageIsBasic()) AvrBasicBuild::Run(host, runner, dir, o.debug, host.Images());
-        else CBuild::Run(host, runner, dir, o.debug, host.Images());
+        Pipelines::Build(host, runner, dir, o.debug, host.Images());
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kBuildFailed;

@@ -4,8 +4,7 @@
 
 #include "board/avrprogram.h"
 #include "board/serialport.h"
-#include "toolchain/avrbasicbuild.h"
-#include "toolchain/cbuild.h"
+#include "toolchain/pipelines.h"
 #include "toolchain/toolrunner.h"
 #include "cli/clihost.h"
 #include "cli/cliserialhost.h"
@@ -35,10 +34,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
 
     AvrProgram::Steps steps;
     steps.ensureBuilt = [&] {
-        if (session.Build.LanguageIsBasic())
-            AvrBasicBuild::Run(session.Build, session.Runner, dir, o.debug, session.Build.Images());
-        else
-            CBuild::Run(session.Build, session.Runner, dir, o.debug, session.Build.Images());
+        Pipelines::Build(session.Build, session.Runner, dir, o.debug, session.Build.Images());
         return session.ReportBuild(out);
     };
     AvrProgram::Outcome result;

@@ -9,6 +9,7 @@
 #include "common/vortanerror.h"
 #include "toolchain/avrbasicbuild.h"
 #include "toolchain/cbuild.h"
+#include "toolchain/pipelines.h"
 #include "toolchain/vt1build.h"
 #include "workspace/workspaceview.h"
 
@@ -232,11 +233,7 @@ bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>&
 }
 
 bool Workspace::EnsureBuilt() {
-    if (!m_compilado) {
-        if (IsVt1(m_target.SelectedBoard())) Vt1Build::Run(*this, m_runner, m_dirPrograma);
-        else if (m_target.BasicChecked()) AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
-        else CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
-    }
+    if (!m_compilado) Pipelines::Build(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
     return m_compilado;
 }
 
@@ -257,10 +254,7 @@ void Workspace::CompileC() {
 void Workspace::Download() {
     Run(kDownloadOwner, Kind::Port, [this] {
         PortClaim claim(*m_port, kDownloadOwner);
-        Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] {
-            if (!m_compilado) Vt1Build::Run(*this, m_runner, m_dirPrograma);
-            return m_compilado;
-        });
+        Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] { return EnsureBuilt(); });
     });
 }
 
@@ -276,15 +270,7 @@ void Workspace::Program() {
         }
         PortClaim claim(*m_port, kProgramOwner);
         AvrProgram::Steps steps;
-        steps.ensureBuilt = [this] {
-            if (!m_compilado) {
-                if (m_target.BasicChecked())
-                    AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
-                else
-                    CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
-            }
-            return m_compilado;
-        };
+        steps.ensureBuilt = [this] { return EnsureBuilt(); };
         AvrProgram::Run(*this, *m_port, m_images, steps);
     });
 }
