@@ -1,5 +1,6 @@
 #include "cli/buildinput.h"
 
+#include "board/serialport.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 
@@ -42,21 +43,17 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
     return PrepareBuildInput(o, boardName, err, in);
 }
 
-BoardSession::BoardSession(const BuildInput& in, const QString& portName, QTextStream& err)
-    : Err(err),
-      Build(in.Lines, in.TargetBoard, in.Basic, err),
-      Runner(in.Dir),
-      Config(Settings::PathIn(in.Dir)),
-      Host(err) {
-    Runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    Port.SetPortMap(&Config);
-    Port.SetPortName(portName);
+BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool debugMode, QTextStream& err)
+    : Err(err), View(in.Lines, err), Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
+    Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"), TargetModel::TipoValue(in.TargetBoard));
+    Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
+    if (!portName.isEmpty()) Work.Port().SetPortName(portName);
 }
 
 bool BoardSession::ReportBuild(QTextStream& out) {
-    if (!Build.Compilado()) out << Build.FailureReport();
-    else Err << Build.Panel1().trimmed() << Qt::endl;
-    return Build.Compilado();
+    if (!Work.Compilado()) out << View.FailureReport();
+    else Err << View.Status().trimmed() << Qt::endl;
+    return Work.Compilado();
 }
 
 } // namespace Cli

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "board/serialport.h"
-#include "toolchain/buildhost.h"
-#include "toolchain/toolrunner.h"
 #include "cli/cli.h"
-#include "cli/clihost.h"
-#include "cli/cliserialhost.h"
-#include "common/settings.h"
+#include "cli/cliview.h"
+#include "common/target.h"
+#include "workspace/workspace.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,22 +29,19 @@ int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& e
 int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in,
                         QString* portName);
 
-// What a command that builds a source and then talks to a board holds: the windowless build
-// host, the tool runner, the port (its name mapped through the program directory's VT.INI)
-// and the host that reports the transfer on stderr.
+// What a command that builds a source holds: a workspace over a windowless view, with the
+// board and language of the run (not written to VT.INI) and the port's name, mapped through
+// the program directory's VT.INI. Tool notices go to stderr as they are.
 struct BoardSession {
-    BoardSession(const BuildInput& in, const QString& portName, QTextStream& err);
+    BoardSession(const BuildInput& in, const QString& portName, bool debugMode, QTextStream& err);
 
     // After the build a transfer ran first: prints what the IDE would show (the failure on
     // stdout, the memory use on stderr) and tells whether the source was built.
     bool ReportBuild(QTextStream& out);
 
     QTextStream& Err;
-    CliHost Build;
-    ToolRunner Runner;
-    Settings Config;
-    SerialPort Port;
-    CliSerialHost Host;
+    CliView View;
+    Workspace Work;
 };
 
 } // namespace Cli

@@ -3,9 +3,6 @@
 #include "cli/buildinput.h"
 
 #include "image/hexloader.h"
-#include "toolchain/pipelines.h"
-#include "toolchain/toolrunner.h"
-#include "cli/clihost.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
@@ -57,23 +54,22 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
     const QString& dir = in.Dir;
 
-    CliHost host(in.Lines, in.TargetBoard, in.Basic, err);
-    ToolRunner runner(dir);
-    runner.SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
+    BoardSession session(in, QString(), o.debug, err);
+    Workspace& work = session.Work;
     try {
-        Pipelines::Build(host, runner, dir, o.debug, host.Images());
+        work.Build();
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kBuildFailed;
     }
-    if (host.Compilado()) {
-        out << host.Panel1() << Qt::endl;
-        if (!exportDir.isEmpty() && !Export(host.Images(), exportDir, err)) return kFileOrPort;
+    if (work.Compilado()) {
+        out << session.View.Status() << Qt::endl;
+        if (!exportDir.isEmpty() && !Export(work.Images(), exportDir, err)) return kFileOrPort;
         return kOk;
     }
-    const QString report = host.FailureReport();
+    const QString report = session.View.FailureReport();
     if (report.isEmpty()) {
-        if (IsAvr(host.TargetBoard()) && host.LanguageIsBasic())
+        if (IsAvr(work.TargetBoard()) && work.LanguageIsBasic())
             err << QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o relatório "
                                   "do montador fica em %1OutPut.lst.")
                        .arg(dir)

@@ -5,11 +5,6 @@
 #include "board/serialerror.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
-#include "toolchain/toolrunner.h"
-#include "toolchain/vt1build.h"
-#include "cli/clihost.h"
-#include "cli/cliserialhost.h"
-#include "common/settings.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
@@ -31,17 +26,18 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     QString portName;
     if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
     const QString& dir = in.Dir;
-    BoardSession session(in, portName, err);
+    BoardSession session(in, portName, o.debug, err);
+    Workspace& work = session.Work;
 
     // Built first, as the IDE's Download does when the source is not built.
     const auto ensureBuilt = [&] {
-        Vt1Build::Run(session.Build, session.Runner, dir);
+        work.Build();
         return session.ReportBuild(out);
     };
     Vt1Download::Outcome result;
     try {
-        PortClaim claim(session.Port, QStringLiteral("Download"));
-        result = Vt1Download::Run(session.Host, session.Port, dir, ensureBuilt);
+        PortClaim claim(work.Port(), QStringLiteral("Download"));
+        result = Vt1Download::Run(work, work.Port(), dir, ensureBuilt);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kFileOrPort;
@@ -56,12 +52,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
-        out << session.Host.PortStatus().trimmed() << Qt::endl;
+        out << work.PortStatus().trimmed() << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Done:
         break;
     }
-    out << session.Host.PortStatus().trimmed() << Qt::endl;
+    out << work.PortStatus().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {
         err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
         return kCancelled;

@@ -4,11 +4,6 @@
 
 #include "board/avrprogram.h"
 #include "board/serialport.h"
-#include "toolchain/pipelines.h"
-#include "toolchain/toolrunner.h"
-#include "cli/clihost.h"
-#include "cli/cliserialhost.h"
-#include "common/settings.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
@@ -29,22 +24,22 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     BuildInput in;
     QString portName;
     if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
-    const QString& dir = in.Dir;
-    BoardSession session(in, portName, err);
+    BoardSession session(in, portName, o.debug, err);
+    Workspace& work = session.Work;
 
     AvrProgram::Steps steps;
     steps.ensureBuilt = [&] {
-        Pipelines::Build(session.Build, session.Runner, dir, o.debug, session.Build.Images());
+        work.Build();
         return session.ReportBuild(out);
     };
     AvrProgram::Outcome result;
     try {
-        PortClaim claim(session.Port, QStringLiteral("Compila e Grava"));
-        result = AvrProgram::Run(session.Host, session.Port, session.Build.Images(), steps);
+        PortClaim claim(work.Port(), QStringLiteral("Compila e Grava"));
+        result = AvrProgram::Run(work, work.Port(), work.Images(), steps);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         // A build that could not run is a build failure; the rest is the port's.
-        return session.Build.Compilado() ? kFileOrPort : kBuildFailed;
+        return work.Compilado() ? kFileOrPort : kBuildFailed;
     }
     switch (result.result) {
     case AvrProgram::Result::NotBuilt:
@@ -55,7 +50,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     case AvrProgram::Result::Done:
         break;
     }
-    out << session.Host.PortStatus().trimmed() << Qt::endl;
+    out << work.PortStatus().trimmed() << Qt::endl;
     return kOk;
 }
 

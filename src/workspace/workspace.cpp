@@ -25,13 +25,13 @@ const QString kSaveQuestion = QStringLiteral("O código foi alterado, deseja sal
 } // namespace
 
 Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs,
-                     WorkspaceView& view, RuleSwitches* rules)
+                     WorkspaceView& view, RuleSwitches* rules, bool rememberTarget)
     : m_dirPrograma(dirPrograma),
       m_debugMode(debugMode),
       m_dialogs(dialogs),
       m_view(view),
       m_settings(Settings::PathIn(dirPrograma)),
-      m_target(&m_settings, rules),
+      m_target(rememberTarget ? &m_settings : nullptr, rules),
       m_runner(dirPrograma),
       m_port(std::make_unique<SerialPort>()) {
     if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
@@ -232,7 +232,7 @@ bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>&
     return true;
 }
 
-bool Workspace::EnsureBuilt() {
+bool Workspace::Build() {
     if (!m_compilado) Pipelines::Build(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
     return m_compilado;
 }
@@ -254,7 +254,7 @@ void Workspace::CompileC() {
 void Workspace::Download() {
     Run(kDownloadOwner, Kind::Port, [this] {
         PortClaim claim(*m_port, kDownloadOwner);
-        Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] { return EnsureBuilt(); });
+        Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] { return Build(); });
     });
 }
 
@@ -270,7 +270,7 @@ void Workspace::Program() {
         }
         PortClaim claim(*m_port, kProgramOwner);
         AvrProgram::Steps steps;
-        steps.ensureBuilt = [this] { return EnsureBuilt(); };
+        steps.ensureBuilt = [this] { return Build(); };
         AvrProgram::Run(*this, *m_port, m_images, steps);
     });
 }
@@ -353,6 +353,10 @@ void Workspace::MarcaLinha(int n) {
 void Workspace::ShowAssembler(const QString& text) { m_view.ShowAssembler(text); }
 
 // --- SerialHost
+
+bool Workspace::Cancelado() const { return m_cancelado || m_view.CancelRequested(); }
+
+int Workspace::CancelPollMs() const { return m_view.CancelPollMs(); }
 
 void Workspace::ShowPortStatus(const QString& text) { m_view.ShowPortStatus(text); }
 

@@ -31,9 +31,11 @@ public:
     static constexpr int kCaretOffsetAfterOpen = 5000;
 
     // dirPrograma: the program directory (tools, VT.INI, temporary files). rules: the source
-    // editor's colouring rules, switched with the target (may be null).
+    // editor's colouring rules, switched with the target (may be null). rememberTarget: the
+    // board and language commands are written to VT.INI (the IDE); the command line chooses
+    // them per run and leaves the settings alone.
     Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs, WorkspaceView& view,
-              RuleSwitches* rules);
+              RuleSwitches* rules, bool rememberTarget = true);
     ~Workspace() override;
 
     // --- state
@@ -89,6 +91,10 @@ public:
     // The running command's name; empty when none runs.
     const QString& RunningCommand() const { return m_running; }
 
+    // Builds the source for the selected target unless it is built; true when it is. Throws
+    // what the pipeline throws.
+    bool Build();
+
     void CompileVt1();
     void CompileAvrBasic();
     void CompileC();
@@ -126,12 +132,11 @@ public:
     void SetProgress(int position) override;
     void SetProgressMax(int maxValue) override;
     void SetShowPercent(bool on) override;
-    bool Cancelado() const override { return m_cancelado; }
+    bool Cancelado() const override;
     void SetCancelado(bool on) override { m_cancelado = on; }
+    int CancelPollMs() const override;
 
 private:
-    // Builds the source for the selected target unless it is built; true when it is.
-    bool EnsureBuilt();
     bool LoadSource(const QString& path);
     void ShowName(const QString& path);
     void ShowReset(bool released);

@@ -58,4 +58,11 @@ public:
     // The AVR board's reset buttons: held in reset, only "Libera Reset" can be pressed;
     // released, only "Reset Momentâneo" and "Mantem em Reset" can.
     virtual void ShowResetReleased(bool released) = 0;
+
+    // --- cancelling
+    // A request to cancel that no event announces (Ctrl-C on the command line, set by a
+    // signal handler); it counts as Escape for every wait.
+    virtual bool CancelRequested() const { return false; }
+    // How often the waits look at CancelRequested (ms; 0: only after events).
+    virtual int CancelPollMs() const { return 0; }
 };

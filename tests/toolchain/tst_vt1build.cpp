@@ -1,6 +1,6 @@
 #include "toolchain/toolrunner.h"
 #include "toolchain/vt1build.h"
-#include "cli/clihost.h"
+#include "support/recordinghost.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -22,9 +22,6 @@ struct ProgramDir {
 
 class TestVt1Build : public QObject {
     Q_OBJECT
-    QString m_sink;
-    QTextStream m_err{&m_sink};
-
 private slots:
     void memoryUse_data() {
         QTest::addColumn<QString>("firstByte");
@@ -42,56 +39,56 @@ private slots:
         QFETCH(QString, panel);
         ProgramDir pd;
         const QStringList source = {"for b0 = 1 to 10", "", "\tnext b0", "'obj " + firstByte};
-        CliHost host(source, Board(board), true, m_err);
+        RecordingHost host(Board(board), true, source);
         host.ShowStatus("old");
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path() + "/");
-        QCOMPARE(host.Panel1(), panel);
-        QVERIFY(host.Compilado());
+        QCOMPARE(host.Panel1, panel);
+        QVERIFY(host.Built);
         QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") +
                                                    firstByte.toLatin1() + "\r\n");
         QCOMPARE(QFile(pd.Path("code.obj")).size(), qint64(256)); // left for the download
         for (const char* gone : {"code.vt1", "code.err", "code.prn"}) QVERIFY(!QFile::exists(pd.Path(gone)));
-        QVERIFY(!host.ErrorWindowState().IsVisible());
+        QVERIFY(!host.Errors.IsVisible());
     }
 
     void compilerErrorsWinOverTheImage() {
         ProgramDir pd;
-        CliHost host({"'obj 80", "'err ERRO: linha 2 desconhecida"}, Board::VT1, true, m_err);
+        RecordingHost host(Board::VT1, true, {"'obj 80", "'err ERRO: linha 2 desconhecida"});
         host.ErrorText().SetText("a\r\nb\r\nERRO velho");
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path());
-        QVERIFY(!host.Compilado());
-        QCOMPARE(host.Panel1(), QString());
-        QVERIFY(host.ErrorWindowState().IsVisible());
+        QVERIFY(!host.Built);
+        QCOMPARE(host.Panel1, QString());
+        QVERIFY(host.Errors.IsVisible());
         // The window came up before the report was loaded: the report is seen whole, unselected.
-        QCOMPARE(host.ErrorWindowState().Lines(),
+        QCOMPARE(host.Errors.Lines(),
                  (QStringList{"Compilador VT1", "", "ERRO: linha 2 desconhecida"}));
-        QVERIFY(!host.ErrorWindowState().Selection());
+        QVERIFY(!host.Errors.Selection());
         QVERIFY(!QFile::exists(pd.Path("code.err")));
     }
 
     void staleImageNeverPassesForANewOne() {
         QTemporaryDir dir; // no compiler at all
         QVERIFY(TestFiles::Write(dir.filePath("code.obj"), QByteArray(256, '\x80')));
-        CliHost host({"print 1"}, Board::VT1, true, m_err);
+        RecordingHost host(Board::VT1, true, {"print 1"});
         host.SetCompilado(true);
         ToolRunner runner(dir.path());
         Vt1Build::Run(host, runner, dir.path());
-        QVERIFY(!host.Compilado());
-        QCOMPARE(host.Panel1(), QString());
+        QVERIFY(!host.Built);
+        QCOMPARE(host.Panel1, QString());
         QVERIFY(!QFile::exists(dir.filePath("code.obj")));
-        QVERIFY(!host.ErrorWindowState().IsVisible());
+        QVERIFY(!host.Errors.IsVisible());
     }
 
     void emptyEditorStillRunsTheCompiler() {
         ProgramDir pd;
-        CliHost host({}, Board::VT1, true, m_err);
+        RecordingHost host(Board::VT1, true, {});
         ToolRunner runner(pd.dir.path());
         Vt1Build::Run(host, runner, pd.dir.path());
         QVERIFY(QFile::exists(pd.Path("seen.vt1")));
         QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray());
-        QVERIFY(!host.Compilado());
+        QVERIFY(!host.Built);
     }
 };
 
