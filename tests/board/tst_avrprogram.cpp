@@ -1,4 +1,5 @@
 #include "sim/avrboard.h"
+#include "support/verifycmp.h"
 #include "board/avrprogram.h"
 #include "image/memoryimages.h"
 #include "board/resetcontrol.h"
@@ -166,8 +167,8 @@ private slots:
         for (int i = 0; i < lines.size(); ++i)
             if (lines[i].dtr && !lines[i].rts && i + 1 < lines.size() && lines[i + 1].rts && i > 1)
                 low = i;
-        QVERIFY(low > 0);
-        QVERIFY(lines[low + 1].atMs - lines[low].atMs >= 100);
+        VERIFY_CMP(low, >, 0);
+        VERIFY_CMP(lines[low + 1].atMs - lines[low].atMs, >=, 100);
         QCOMPARE(board.Resets(), 2);                     // the opening and the pulse
         QVERIFY(!lines.last().dtr && !lines.last().rts); // closed: the board is held
     }
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(int(out.result), int(AvrProgram::Result::Done));
         QCOMPARE(out.identification, identification.left(10));
         QCOMPARE(host.PortStatus(), QString::fromLatin1(identification.left(10)));
-        QCOMPARE(board.Received().count(char(0x54)) >= identifyRequests, true);
+        VERIFY_CMP(board.Received().count(char(0x54)), >=, identifyRequests);
         QVERIFY(board.Received().startsWith(QByteArray(identifyRequests, char(0x54)) + char(0x2A)));
         QCOMPARE(board.Flash(), FlashOf(im));
         QCOMPARE(board.Eeprom(), EepromOf(im));

@@ -1,4 +1,5 @@
 #include "board/serialport.h"
+#include "support/verifycmp.h"
 #include "sim/simbackend.h"
 #include "board/ui/frmdebug.h"
 #include "sim/vt1board.h"
@@ -160,7 +161,7 @@ private slots:
         QCOMPARE(Vt1Debug::Run(
                      port, view, [&] { return cancel; }, [&] { cancel = false; }),
                  Vt1Debug::End::AtWait);
-        QVERIFY(t.elapsed() < 1000);
+        VERIFY_CMP(t.elapsed(), <, 1000);
         QVERIFY(!port.IsOpen());
     }
 

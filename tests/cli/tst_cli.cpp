@@ -1,4 +1,5 @@
 #include "support/testfiles.h"
+#include "support/verifycmp.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,7 +72,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         const Result r = RunCli({"--dir", Dir(), "build", "--board", "1", m_dir.filePath("slow.bas")});
-        QVERIFY(t.elapsed() < 20000);
+        VERIFY_CMP(t.elapsed(), <, 20000);
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
     }

@@ -1,4 +1,5 @@
 #include "image/memoryimages.h"
+#include "support/verifycmp.h"
 #include "toolchain/avrbasicbuild.h"
 #include "toolchain/toolrunner.h"
 #include "support/avrtooldir.h"
@@ -217,7 +218,7 @@ void TestAvrBasicBuild::slowTranslator() {
     QElapsedTimer t;
     t.start();
     QCOMPARE(Build(host, dir, images, false, 1), QString());
-    QVERIFY(t.elapsed() < 1900);
+    VERIFY_CMP(t.elapsed(), <, 1900);
     QVERIFY(!host.MostrandoErro);
     QVERIFY(host.Errors.IsVisible());
     QVERIFY(!host.Built);

@@ -1,4 +1,5 @@
 #include "toolchain/toolrunner.h"
+#include "support/verifycmp.h"
 #include "support/testfiles.h"
 #include "common/vortanerror.h"
 
@@ -62,7 +63,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(!runner.ExecWait("slow", false, 1));
-        QVERIFY(t.elapsed() < 5000);
+        VERIFY_CMP(t.elapsed(), <, 5000);
         QVERIFY(!QFile::exists(dir.filePath("late.txt")));
     }
 
@@ -74,7 +75,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         runner.ExecNewProcess(dir.filePath("VT.exe"));
-        QVERIFY(t.elapsed() >= 900 && t.elapsed() < 1900);
+        VERIFY_CMP(t.elapsed(), >=, 900);
+        VERIFY_CMP(t.elapsed(), <, 1900);
         QVERIFY(!QFile::exists(dir.filePath("temp.asm")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("temp.asm")), 5000);
     }
@@ -86,7 +88,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         runner.ExecNewProcess(dir.filePath("VT.exe"));
-        QVERIFY(t.elapsed() < 2000);
+        VERIFY_CMP(t.elapsed(), <, 2000);
         QVERIFY(QFile::exists(dir.filePath("temp.asm")));
     }
 

@@ -1,4 +1,5 @@
 #include "sim/avrboard.h"
+#include "support/verifycmp.h"
 #include "board/serialport.h"
 #include "sim/simbackend.h"
 #include "board/ui/frmterminal.h"
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(l.size(), before + 2);
         QVERIFY(l[before].dtr && !l[before].rts);
         QVERIFY(l[before + 1].dtr && l[before + 1].rts);
-        QVERIFY(l[before + 1].atMs - l[before].atMs >= 100);
+        VERIFY_CMP(l[before + 1].atMs - l[before].atMs, >=, 100);
         QVERIFY(w.Work().Port().IsOpen());
         QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
 

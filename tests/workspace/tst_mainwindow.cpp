@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(Part<QAction>(w, "mnuCOM2")->isChecked(), QByteArray(saved) == "COM2");
             QVERIFY(!Part<QAction>(w, "mnuCOM3")->isChecked());
             QCOMPARE(w.Work().Port().PortName(), QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
-            QCOMPARE(Part<QAction>(w, "mnuCOM7")->isChecked(), false);
+            QVERIFY(!Part<QAction>(w, "mnuCOM7")->isChecked());
         }
     }
 
