@@ -25,17 +25,20 @@ QString FromDocument(const QString& text) {
     return s;
 }
 
-// The line's characters as single bytes; a character the byte set lacks reads as '?', as it
-// would be written to the file.
-void AppendLatin1(QByteArray& out, QStringView text) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* p = out.data() + at;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        *p++ = u == kLfStandIn ? '\n' : u <= 0xFF ? char(u) : '?';
-    }
-}
+// The editor's blocks as the line map and the scan read them.
+class DocumentLines final : public LineSource {
+public:
+    explicit DocumentLines(const QPlainTextEdit& edit) : m_edit(edit) {}
+    int Count() const override { return m_edit.document()->blockCount(); }
+    int Start(int n) const override { return Block(n).position(); }
+    int Length(int n) const override { return Block(n).length() - 1; }
+    QString Text(int n) const override { return FromDocument(Block(n).text()); }
+
+private:
+    QTextBlock Block(int n) const { return m_edit.document()->findBlockByNumber(n); }
+
+    const QPlainTextEdit& m_edit;
+};
 
 bool IsCollapseKey(int key) {
     switch (key) {
@@ -58,7 +61,8 @@ constexpr Qt::KeyboardModifiers kHeldKeys =
 
 } // namespace
 
-ColorMemo::ColorMemo(QWidget* parent) : QPlainTextEdit(parent) {
+ColorMemo::ColorMemo(QWidget* parent)
+    : QPlainTextEdit(parent), m_docLines(std::make_unique<DocumentLines>(*this)) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     SetFixedFont(13);
     connect(this, &QPlainTextEdit::textChanged, this, &ColorMemo::Change);
@@ -139,7 +143,7 @@ int ColorMemo::TopLine() const {
 }
 
 void ColorMemo::GoToLine(int n) {
-    n = qBound(0, n, document()->blockCount() - 1);
+    n = Map().ClampLine(n);
     setTextCursor(QTextCursor(document()->findBlockByNumber(n)));
 }
 
@@ -153,58 +157,30 @@ void ColorMemo::ScrollLines(int columns, int lines) {
 }
 
 int ColorMemo::LineOffset(int n) const {
-    const QTextBlock b = document()->findBlockByNumber(n);
-    return b.isValid() ? b.position() + n : 0;
-}
-
-int ColorMemo::DocPosition(int offset) const {
-    // Line starts grow with the line number: find the last line starting at or before the
-    // offset by bisection, so the cost does not grow with the file.
-    int lo = 0;
-    int hi = document()->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (LineOffset(mid) <= offset)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextBlock b = document()->findBlockByNumber(lo);
-    const int len = b.length() - 1;
-    const int inLine = offset - LineOffset(lo);
-    if (inLine <= len || !b.next().isValid()) return b.position() + qBound(0, inLine, len);
-    return b.next().position(); // inside the CR LF
-}
-
-int ColorMemo::OffsetOfDocPosition(int position) const {
-    const QTextBlock b = document()->findBlock(position);
-    return position + b.blockNumber(); // each earlier line break counts one more
+    return Map().LineOffset(n);
 }
 
 void ColorMemo::SetSelection(int start, int length) {
+    const LineMap::Positions at = Map().SelectionPositions(start, length);
     QTextCursor c = textCursor();
-    c.setPosition(DocPosition(start));
-    c.setPosition(DocPosition(start + length), QTextCursor::KeepAnchor);
+    c.setPosition(at.Anchor);
+    c.setPosition(at.Caret, QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
 int ColorMemo::SelectionStart() const {
-    return OffsetOfDocPosition(textCursor().selectionStart());
+    return Map().OffsetAt(textCursor().selectionStart());
 }
 
 int ColorMemo::SelectionLength() const {
-    return OffsetOfDocPosition(textCursor().selectionEnd()) - SelectionStart();
+    const QTextCursor c = textCursor();
+    return Map().SelectionOffsets(c.selectionStart(), c.selectionEnd()).Length;
 }
 
 void ColorMemo::SetCaretOffset(int offset) {
     QTextCursor c = textCursor();
-    c.setPosition(DocPosition(offset));
+    c.setPosition(Map().Position(offset));
     setTextCursor(c);
-}
-
-int ColorMemo::TotalLength() const {
-    // Characters plus CR LF between lines: each block separator counts two.
-    return document()->characterCount() - 1 + document()->blockCount() - 1;
 }
 
 // --- rules
@@ -261,105 +237,40 @@ void ColorMemo::Scan(bool onlyCurrentLine) {
     if (!isEnabled() || !isVisible() || !parentWidget() ||
         (m_rules.Count() == 0 && !m_hotSpot.Active))
         return;
-    const int lineCount = document()->blockCount();
-    const int first = onlyCurrentLine ? CurrentLine() : TopLine();
-    const int count = onlyCurrentLine ? 1 : lineCount - first;
-    const int lookBack = m_rules.Count() > 0 ? qMax(0, m_rules[0].KeyMaxHeight - 1) : 0;
-    const int scanFirst = qMax(0, first - lookBack);
-
-    // Only fully visible lines are coloured: the limit is the start of the first line that
-    // is above the window or reaches past its bottom.
+    ScanWindow window;
+    window.First = onlyCurrentLine ? CurrentLine() : TopLine();
+    window.OnlyFirst = onlyCurrentLine;
+    window.Height = viewport()->height();
     const QPointF origin = contentOffset();
-    const qreal bottom = viewport()->height();
-    int limitLine = first; // the lines before it are scanned
-    for (QTextBlock b = document()->findBlockByNumber(first);
-         b.isValid() && limitLine < first + count; b = b.next()) {
-        const QRectF r = blockBoundingGeometry(b).translated(origin);
-        if (r.top() < 0 || r.top() + r.height() > bottom) break;
-        ++limitLine;
-    }
-
-    // The scanned range as single bytes with CR LF between lines; a range that stops before
-    // a line keeps the CR LF of the line before.
-    m_textCopy.clear();
-    m_lineStarts.clear();
-    m_lineEnds.clear();
-    const int from = LineOffset(scanFirst);
-    QTextBlock b = document()->findBlockByNumber(scanFirst);
-    for (int n = scanFirst; n < limitLine && b.isValid(); ++n, b = b.next()) {
-        m_lineStarts.push_back(from + int(m_textCopy.size()));
-        AppendLatin1(m_textCopy, b.text());
-        m_lineEnds.push_back(from + int(m_textCopy.size()));
-        if (n + 1 < lineCount) m_textCopy.append("\r\n");
-    }
+    window.BandOf = [this, origin](int n) {
+        const QRectF r = blockBoundingGeometry(document()->findBlockByNumber(n)).translated(origin);
+        return LineBand{r.top(), r.height()};
+    };
 
     PassInput in;
-    in.Text = m_textCopy;
-    in.From = from;
     in.HotSpot = &m_hotSpot;
     in.WantTabs = WantTabs();
     in.RedrawAlways = m_redrawAlways;
     in.CaretLineStart = LineOffset(CurrentLine());
     in.SelStart = SelectionStart();
     in.SelLength = SelectionLength();
-    const std::vector<KeyDescr>& painted =
-        m_pass.Run(m_rules, in, m_onDraw, m_drawBuffer.empty() ? nullptr : &m_drawBuffer);
-
-    // Cut the painted runs into pieces per line.
-    if (onlyCurrentLine) {
-        for (int n = scanFirst; n <= first; ++n)
-            m_lines.remove(n);
-    } else {
-        m_lines.clear();
-    }
-    size_t line = 0;
-    for (const KeyDescr& run : painted) {
-        if (!IsPaintedRun(run)) continue;
-        while (line + 1 < m_lineStarts.size() && m_lineStarts[line + 1] <= run.StartPos)
-            ++line;
-        for (size_t l = line; l < m_lineStarts.size() && m_lineStarts[l] <= run.EndPos; ++l) {
-            const int ls = m_lineStarts[l];
-            const int s = qMax(run.StartPos, ls);
-            const int e = qMin(run.EndPos, m_lineEnds[l] - 1); // the CR LF is never drawn
-            if (e < s) continue;
-            m_lines[scanFirst + int(l)].append(
-                {s - ls, e - s + 1, run.Color, run.ZOrder, run.IsKeyword != 0});
-        }
-    }
+    m_scan.Run(*m_docLines, window, m_rules, in, m_onDraw,
+               m_drawBuffer.empty() ? nullptr : &m_drawBuffer);
     if (!onlyCurrentLine) m_dirty = false;
-    m_scan.FirstLine = scanFirst;
-    m_scan.LineCount = int(m_lineStarts.size());
-    m_scan.From = from;
-    m_scan.Limit = from + int(m_textCopy.size());
-    ++m_scan.Passes;
 }
 
 void ColorMemo::Change() {
-    const int lines = document()->blockCount();
-    const int length = TotalLength();
     // One character typed within a line rescans that line only, unless the line holds a
     // character of a block marker: typing there can open or close a block that spans lines,
     // and the other lines would keep stale colours.
-    const bool oneChar = !m_redrawAlways && lines == m_lastLineCount && length == m_lastLength + 1;
-    m_lastLineCount = lines;
-    m_lastLength = length;
-    if (oneChar && !m_dirty && !TouchesBlockMarker(textCursor().block().text())) {
+    const bool oneChar = m_scan.OneCharacterAdded(document()->blockCount(), Map().TotalLength());
+    if (oneChar && !m_redrawAlways && !m_dirty &&
+        !TouchesBlockMarker(m_rules, textCursor().block().text())) {
         RepaintColors(true);
     } else {
         m_dirty = true;
         RepaintColors(false);
     }
-}
-
-bool ColorMemo::TouchesBlockMarker(const QString& line) const {
-    for (const ColorRule& r : m_rules.Items()) {
-        if (!r.Enabled || r.DrawingType != KeyDrawingType::BeginEnd) continue;
-        for (const Marker& m : r.ActiveMarkers())
-            for (const QByteArray* t : {&m.BeginText, &m.EndText})
-                for (char c : *t)
-                    if (line.contains(QChar(uchar(c)))) return true;
-    }
-    return false;
 }
 
 // --- painting
@@ -392,24 +303,22 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
             QList<QTextLayout::FormatRange> colours;
             QList<QTextLayout::FormatRange> selections;
             QList<Piece> keys;
-            const auto found = m_lines.constFind(block.blockNumber());
-            if (found != m_lines.constEnd()) {
-                for (const Piece& p : *found) {
-                    if (p.Start + p.Length > bllen - 1) continue; // stale after an edit
-                    if (p.IsKeyword && m_onDrawKey) {
-                        keys.append(p);
-                        continue;
-                    }
-                    QTextLayout::FormatRange o;
-                    o.start = p.Start;
-                    o.length = p.Length;
-                    o.format.setForeground(ToQColor(p.Color, pal));
-                    if (p.ZOrder == ZOrders::kHotSpotMarker)
-                        o.format.setBackground(ToQColor(p.Color, pal));
-                    if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
-                        o.format.setFontUnderline(true);
-                    colours.append(o);
+            const QList<Piece> pieces = m_scan.Pieces(block.blockNumber());
+            for (const Piece& p : pieces) {
+                if (p.Start + p.Length > bllen - 1) continue; // stale after an edit
+                if (p.IsKeyword && m_onDrawKey) {
+                    keys.append(p);
+                    continue;
                 }
+                QTextLayout::FormatRange o;
+                o.start = p.Start;
+                o.length = p.Length;
+                o.format.setForeground(ToQColor(p.Color, pal));
+                if (p.ZOrder == ZOrders::kHotSpotMarker)
+                    o.format.setBackground(ToQColor(p.Color, pal));
+                if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
+                    o.format.setFontUnderline(true);
+                colours.append(o);
             }
             // The editor's selection is drawn after the colours, in its own highlight.
             for (const QAbstractTextDocumentLayout::Selection& range :

@@ -2,8 +2,9 @@
 
 #include "editor/colorpass.h"
 #include "editor/colorrules.h"
+#include "editor/linemap.h"
+#include "editor/visiblescan.h"
 
-#include <QHash>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextLayout>
@@ -29,13 +30,7 @@ public:
         std::function<void(QPainter& canvas, const QString& key, const QRect& rect, VColor kColor)>;
 
     // One coloured piece of a line, in that line's character positions.
-    struct Piece {
-        int Start = 0;
-        int Length = 0;
-        VColor Color = 0;
-        std::uint8_t ZOrder = 0;
-        bool IsKeyword = false;
-    };
+    using Piece = VisibleScan::Piece;
 
     explicit ColorMemo(QWidget* parent = nullptr);
 
@@ -93,16 +88,10 @@ public:
     virtual void RepaintColors(bool onlyCurrentLine);
 
     // What the last scan saw and found, for tests and the benchmark.
-    struct ScanInfo {
-        int FirstLine = -1; // first scanned line
-        int LineCount = 0;  // lines scanned, up to the limit
-        int From = 0;       // whole-text offsets of the scanned range
-        int Limit = 0;
-        int Passes = 0; // scans since creation
-    };
-    const ScanInfo& LastScan() const { return m_scan; }
+    using ScanInfo = VisibleScan::Info;
+    const ScanInfo& LastScan() const { return m_scan.Last(); }
     // The coloured pieces drawn on line n (painted runs only).
-    QList<Piece> LinePieces(int n) const { return m_lines.value(n); }
+    QList<Piece> LinePieces(int n) const { return m_scan.Pieces(n); }
 
     static QColor ToQColor(VColor c, const QPalette& palette);
 
@@ -125,12 +114,9 @@ protected:
 
 private:
     void Change();
-    bool TouchesBlockMarker(const QString& line) const;
     void Scan(bool onlyCurrentLine);
     void Invalidate();
-    int TotalLength() const;
-    int DocPosition(int offset) const;
-    int OffsetOfDocPosition(int position) const;
+    LineMap Map() const { return LineMap(*m_docLines); }
     bool HotSpotUnder(const QPoint& pos) const;
     QString HotSpotTextUnder(const QPoint& pos) const;
     void DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
@@ -139,10 +125,8 @@ private:
 
     DrawRules m_rules;
     HotSpotSettings m_hotSpot;
-    ColorPass m_pass;
-    QByteArray m_textCopy; // the scanned lines, reused from one scan to the next
-    std::vector<int> m_lineStarts; // whole-text offsets of the scanned lines' first characters
-    std::vector<int> m_lineEnds;   // and of the characters after their last ones
+    std::unique_ptr<const LineSource> m_docLines; // the document's blocks as lines
+    VisibleScan m_scan;
     bool m_redrawAlways = false;
     int m_colorLimMax = 0;
     std::vector<KeyDescr> m_drawBuffer;
@@ -157,10 +141,6 @@ private:
     };
     std::unordered_map<int, PaintLine> m_paintCache; // coloured copies of the lines on screen
     quint64 m_paintGeneration = 0;
-    QHash<int, QList<Piece>> m_lines; // coloured pieces by line, for the lines last scanned
     bool m_dirty = true;
     bool m_onHotSpot = false;
-    int m_lastLineCount = 0;
-    int m_lastLength = 0;
-    ScanInfo m_scan;
 };
