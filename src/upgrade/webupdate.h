@@ -1,112 +1,95 @@
 #pragma once
 
-#include <QObject>
+#include "upgrade/httpfetch.h"
+#include "upgrade/updatepage.h"
+
 #include <QString>
-#include <QStringList>
-#include <functional>
 
-class QEventLoop;
-class QNetworkAccessManager;
-
-// The update checker: reads the maker's update information page, compares the version it
-// names with the program's, downloads the package into the temporary directory and starts
-// it. Everything runs on the user-interface thread; the transfers wait in a local event loop
-// so the windows stay alive and "Cancelar" reaches them.
-class WebUpdate : public QObject {
-    Q_OBJECT
-public:
-    enum VersionFormat { vfStandard, vfString, vfNumber };
-    enum UpdateOption { uoRunUpdate = 0x1, uoTerminate = 0x2, uoOverwrite = 0x4 };
-
-    // The names of the page's entries.
-    struct TagInfo {
-        QString Author = QStringLiteral("vtAuthor");
-        QString Email = QStringLiteral("vtEmail");
-        QString ClientFileName = QStringLiteral("vtClientSideName");
-        QString Download = QStringLiteral("vtDownload");
-        QString ProductName = QStringLiteral("vtProduct");
-        QString Redirection = QStringLiteral("vtRedirection");
-        QString RunParameters = QStringLiteral("vtRunParameters");
-        QString Version = QStringLiteral("vtVersion");
-        // The package's SHA-256 digest (64 hexadecimal digits); checked when the page names it.
-        QString Sha256 = QStringLiteral("vtSHA256");
-    };
-
-    struct ProductInfo {
-        QString URL;
-        QString Version = QStringLiteral("1.0");
-        VersionFormat Format = vfStandard;
-    };
-
-    // Redirections a check follows, whether the server or the page asks for them.
-    static constexpr int kMaxRedirects = 5;
-    // The information page is a few lines of text; a longer answer is not one.
-    static constexpr qint64 kMaxPageBytes = 1024 * 1024;
-
-    explicit WebUpdate(QObject* parent = nullptr);
-    ~WebUpdate() override;
-
-    TagInfo Tags;
-    ProductInfo Product;
+// What a check needs to know: where the page is and what the program is.
+struct UpdateSettings {
+    QString PageUrl;
+    // The program's own version, compared with the page's.
+    QString Version;
+    UpdatePage::VersionFormat Format = UpdatePage::VersionFormat::Standard;
+    UpdatePage::Tags Tags;
     QString UserName;
     QString Password;
-    int Options = uoRunUpdate | uoTerminate | uoOverwrite;
+    // Start the package once it is downloaded; then end the program so it can be replaced.
+    bool RunPackage = true;
+    bool EndProgram = true;
+    // The answer to "replace the package's file?" unless the host decides otherwise.
+    bool Overwrite = true;
+};
 
-    // --- results of the last check
-    QString WebProductName, WebVersion, WebAuthor, WebEmail, DownloadURL, PackageFileName,
-        RedirectURL, PackageParameters, PackageSha256;
+// What the last check found.
+struct UpdateResult {
+    // The entries of the last page read (all empty when none could be read).
+    UpdatePage::Entries Page;
+    // Where the package was saved.
     QString PackagePath;
-    qint64 Total = 0;
-    qint64 Downloaded = 0;
-    bool Success = false;
-    bool Aborted = false;
-    bool Checking = false;
-    // The lines of the last page read.
-    QStringList PageLines;
+    bool PackageDownloaded = false;
+    // A transfer was cancelled ("Cancelar", the window closed, the program ending).
+    bool Cancelled = false;
+};
 
-    // --- events (all optional)
-    std::function<void()> OnBeforeGetInfo, OnAfterGetInfo, OnNoUpdateFound, OnDownloadError,
-        OnCannotExecute;
-    std::function<void(const QString& actualVersion, const QString& newVersion, bool& canUpdate)>
-        OnUpdateAvailable;
-    std::function<void(const QString&fileName)> OnBeforeDownload, OnAfterDownload;
-    std::function<void(qint64 total, qint64 downloaded)> OnDownload;
-    std::function<void(QString& fileName)> OnGetClientFileName;
-    std::function<void(QString& fileName, bool& overwrite)> OnClientFileExists;
+// The one who runs a check (the upgrade window): told what happens, asked what to do. Every
+// call comes on the user-interface thread, in the order of the check.
+class UpdateHost {
+public:
+    enum class Notice { NoUpdateFound, DownloadFailed, CannotStartPackage };
 
-    // Starts the downloaded package with its parameters; false when it cannot be started.
-    std::function<bool(const QString& path, const QString& parameters)> StartPackage;
+    virtual ~UpdateHost() = default;
+
+    // The page is about to be read.
+    virtual void ReadingPage() = 0;
+    // The page was read, or could not be (all entries empty); `ownVersion` is the one it is
+    // compared with.
+    virtual void PageRead(const QString& ownVersion, const UpdatePage::Entries& page) = 0;
+    // A check reports at most one DownloadFailed, however many of its steps notice a failure.
+    virtual void Notify(Notice notice) = 0;
+    // A newer version is offered: true to download it.
+    virtual bool AcceptUpdate(const QString& actualVersion, const QString& newVersion) = 0;
+    // The package's file exists already: true to replace it.
+    virtual bool ReplacePackage(const QString& path, bool byDefault);
+    virtual void DownloadStarting(const QString& path) = 0;
+    // After every block of every transfer: the announced length (0 when none) and the bytes
+    // so far.
+    virtual void Progress(qint64 total, qint64 received) = 0;
+    // Starts the downloaded package; false when it cannot be started.
+    virtual bool StartPackage(const QString& path, const QString& parameters);
     // Ends the program after the package was started.
-    std::function<void()> Terminate;
+    virtual void EndProgram() = 0;
+};
 
-    // The whole check; true when a package was downloaded (and started).
-    bool RunUpdateCheck();
+// The update check: reads the maker's update information page, compares the version it names
+// with the program's, downloads the package into the temporary directory and starts it.
+class WebUpdate {
+public:
+    // The information page is a few lines of text; a longer answer is not one.
+    static constexpr qint64 kMaxPageBytes = 1024 * 1024;
+    // Pages that send the check to another page, in a row, before the check gives up.
+    static constexpr int kMaxRedirects = HttpFetch::kMaxRedirects;
+
+    explicit WebUpdate(UpdateHost& host) : m_host(host) {}
+
+    // The whole check; true when a package was downloaded (and started). A check asked for
+    // while one runs is refused.
+    bool RunUpdateCheck(const UpdateSettings& settings);
+    bool IsChecking() const { return m_checking; }
+    const UpdateResult& LastResult() const { return m_result; }
     // The running transfer stops before its next block.
-    void CancelTransfer();
-    // One GET of `address` into memory (PageLines) or into `targetFile`.
-    bool FetchUrl(const QString& address, const QString& userName, const QString& password,
-                  const QString& targetFile, bool toFile, bool lengthRequired);
-
-    static bool IsNewer(const QString& local, const QString& web, VersionFormat format);
-    // Reads the page's entries into the results (all emptied first).
-    void ParsePage(const QStringList& lines);
-    // The name a package is saved under: the last part of the page's name, never a folder
-    // or a way out of the temporary directory. Empty when nothing usable is left.
-    static QString PlainFileName(const QString& name);
-    // The address as given, with "http://" in front when it names no scheme.
-    static QString NormaliseUrl(const QString& address);
-    // The default start of a package: a Windows program through Wine, a program or script
-    // directly, any other file through the desktop's "open".
-    static bool StartPackageFile(const QString& path, const QString& parameters);
+    void CancelTransfer() { m_fetch.Cancel(); }
 
 private:
-    bool GetInfo();
+    bool ReadPage();
     bool DownloadPackage();
-    bool PackageDigestMatches() const;
-    void RaiseDownloadError();
+    bool Succeeded(HttpFetch::Result result);
+    void Fail();
 
-    QNetworkAccessManager* m_nam = nullptr;
-    QEventLoop* m_loop = nullptr;
-    bool m_errorShown = false;
-    bool m_authTried = false;
+    UpdateHost& m_host;
+    HttpFetch m_fetch;
+    UpdateSettings m_settings;
+    UpdateResult m_result;
+    bool m_checking = false;
+    bool m_failureReported = false;
 };

@@ -1,14 +1,13 @@
 #include "board/serialport.h"
+#include "common/ui/frmmessage.h"
+#include "editor/ui/colormemo.h"
 #include "support/localhttpserver.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
-#include "editor/ui/colormemo.h"
-#include "common/ui/frmmessage.h"
 #include "support/windowparts.h"
-#include "workspace/ui/mainwindow.h"
 #include "upgrade/ui/frmupgrade.h"
-#include "upgrade/webupdate.h"
+#include "workspace/ui/mainwindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,9 +30,35 @@ QByteArray Page(const QList<QPair<QByteArray, QByteArray>>& entries) {
 }
 } // namespace
 
+// The upgrade window with the package start recorded instead of happening.
+class RecordingUpgrade : public frmUpgrade {
+public:
+    using frmUpgrade::frmUpgrade;
+
+    QStringList Started;
+    bool StartResult = true;
+    int CannotStart = 0;
+    // Runs after the window has shown the progress.
+    std::function<void(qint64 total, qint64 received)> OnProgress;
+
+protected:
+    bool StartPackage(const QString& path, const QString& parameters) override {
+        Started << path << parameters;
+        return StartResult;
+    }
+    void Notify(Notice notice) override {
+        if (notice == Notice::CannotStartPackage) ++CannotStart;
+        frmUpgrade::Notify(notice);
+    }
+    void Progress(qint64 total, qint64 received) override {
+        frmUpgrade::Progress(total, received);
+        if (OnProgress) OnProgress(total, received);
+    }
+};
+
 // One whole check of the upgrade window against a server on this machine: the program's own
-// version comes from a small file carrying a version record, the package start and the end
-// of the program are recorded instead of happening.
+// version comes from a small file carrying a version record, the end of the program is
+// counted instead of happening.
 class UpgradeRig {
 public:
     UpgradeRig(const QString& localVersion, const QString& pageUrl, const QString& dir) {
@@ -42,22 +67,19 @@ public:
         if (f.open(QIODevice::WriteOnly))
             f.write("ELF...\x01VortanFileVersion=" + localVersion.toLatin1() + '\0');
         window.SetProgramFile(exe);
-        w = window.WebUpdate1();
-        w->Product.URL = pageUrl;
-        w->StartPackage = [this](const QString& path, const QString& params) {
-            Started << path << params;
-            return StartResult;
-        };
-        w->Terminate = [this] { ++Terminated; };
+        window.Settings().PageUrl = pageUrl;
+        QObject::connect(&window, &frmUpgrade::EndProgramRequested, [this] { ++Terminated; });
     }
-    bool Run() { return w->RunUpdateCheck(); }
+    // "Verificar"; true when a package was downloaded.
+    bool Run() {
+        window.cmdVerifyClick();
+        return w->LastResult().PackageDownloaded;
+    }
 
     ScriptedDialogs dialogs;
     frmMessage message;
-    frmUpgrade window{&dialogs, &message};
-    WebUpdate* w = nullptr;
-    QStringList Started;
-    bool StartResult = true;
+    RecordingUpgrade window{&dialogs, &message};
+    WebUpdate* w = window.WebUpdate1();
     int Terminated = 0;
 };
 
@@ -90,122 +112,6 @@ private slots:
         QCOMPARE(QDir::tempPath(), QDir(m_tmp.path()).canonicalPath());
     }
 
-    void isNewer_data() {
-        QTest::addColumn<QString>("local");
-        QTest::addColumn<QString>("web");
-        QTest::addColumn<int>("format");
-        QTest::addColumn<bool>("newer");
-        QTest::newRow("same") << "2.4.1.3"
-                              << "2.4.1.3" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("major") << "2.4.1.3"
-                               << "2.5.0.0" << int(WebUpdate::vfStandard) << true;
-        QTest::newRow("older") << "2.4.1.3"
-                               << "2.4.0.9" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("numeric parts") << "2.4.1.3"
-                                       << "2.4.10.0" << int(WebUpdate::vfStandard) << true;
-        QTest::newRow("extra web part") << "2.4.1.3"
-                                        << "2.4.1.3.5" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("fewer web parts") << "2.4.0.0"
-                                         << "2.4" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("text part is 0") << "2.4.1.0"
-                                        << "2.4.1.beta" << int(WebUpdate::vfStandard) << false;
-        QTest::newRow("string later") << "2.4a"
-                                      << "2.4b" << int(WebUpdate::vfString) << true;
-        QTest::newRow("string order") << "2.4.9"
-                                      << "2.4.10" << int(WebUpdate::vfString) << false;
-        QTest::newRow("number") << "2.4"
-                                << "2.41" << int(WebUpdate::vfNumber) << true;
-        QTest::newRow("number smaller") << "2.5"
-                                        << "2.41" << int(WebUpdate::vfNumber) << false;
-        QTest::newRow("number unreadable") << "2.4"
-                                           << "x" << int(WebUpdate::vfNumber) << false;
-    }
-    void isNewer() {
-        QFETCH(QString, local);
-        QFETCH(QString, web);
-        QFETCH(int, format);
-        QFETCH(bool, newer);
-        QCOMPARE(WebUpdate::IsNewer(local, web, WebUpdate::VersionFormat(format)), newer);
-    }
-
-    void parsePage_data() {
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QString>("product");
-        QTest::addColumn<QString>("version");
-        QTest::newRow("entries among other content")
-            << QStringList{"<html>", "<META NAME=\"vtProduct\" CONTENT=\"Vortan\">", "texto",
-                           "<p><META NAME=\"vtVersion\" CONTENT=\"3.1.0.0\"></p>"}
-            << "Vortan"
-            << "3.1.0.0";
-        QTest::newRow("content= in lower case is read")
-            << QStringList{"<META NAME=\"vtProduct\" content=\"Vortan\">"} << "Vortan"
-            << "";
-        QTest::newRow("meta name= in lower case is not")
-            << QStringList{"<meta name=\"vtProduct\" CONTENT=\"Vortan\">"} << ""
-            << "";
-        QTest::newRow("later line replaces earlier")
-            << QStringList{"<META NAME=\"vtVersion\" CONTENT=\"1.0\">",
-                           "<META NAME=\"vtVersion\" CONTENT=\"2.0\">"}
-            << ""
-            << "2.0";
-        QTest::newRow("names compare with case")
-            << QStringList{"<META NAME=\"VTPRODUCT\" CONTENT=\"Vortan\">"} << ""
-            << "";
-        QTest::newRow("line without value") << QStringList{"<META NAME=\"vtVersion\">"} << ""
-                                            << "";
-        QTest::newRow("line cut short") << QStringList{"<META NAME"} << ""
-                                        << "";
-    }
-    void parsePage() {
-        QFETCH(QStringList, lines);
-        QFETCH(QString, product);
-        QFETCH(QString, version);
-        WebUpdate w;
-        w.WebAuthor = QStringLiteral("left over");
-        w.ParsePage(lines);
-        QCOMPARE(w.WebProductName, product);
-        QCOMPARE(w.WebVersion, version);
-        QVERIFY(w.WebAuthor.isEmpty());
-    }
-
-    void addresses_data() {
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<QString>("used");
-        QTest::newRow("no scheme") << "vortan.example/a.htm"
-                                   << "http://vortan.example/a.htm";
-        QTest::newRow("https as it stands") << "https://vortan.example/a.htm"
-                                            << "https://vortan.example/a.htm";
-        QTest::newRow("upper-case scheme") << "HTTP://vortan.example:8080/a"
-                                           << "HTTP://vortan.example:8080/a";
-    }
-    void addresses() {
-        QFETCH(QString, given);
-        QFETCH(QString, used);
-        QCOMPARE(WebUpdate::NormaliseUrl(given), used);
-    }
-
-    void plainFileName_data() {
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<QString>("plain");
-        QTest::newRow("plain") << "setup.exe"
-                               << "setup.exe";
-        QTest::newRow("climbing out") << "../../home/u/.profile"
-                                      << ".profile";
-        QTest::newRow("windows path") << "C:\\Windows\\setup.exe"
-                                      << "setup.exe";
-        QTest::newRow("drive-relative") << "c:setup.exe"
-                                        << "setup.exe";
-        QTest::newRow("only dots") << ".."
-                                   << "";
-        QTest::newRow("folder") << "pacotes/"
-                                << "";
-    }
-    void plainFileName() {
-        QFETCH(QString, given);
-        QFETCH(QString, plain);
-        QCOMPARE(WebUpdate::PlainFileName(given), plain);
-    }
-
     // --- whole checks against the local server
 
     void sameVersionOffersNothing() {
@@ -218,7 +124,7 @@ private slots:
         QCOMPARE(rig.window.lbl_WebVersion->text(), QStringLiteral("2.4.1.3"));
         QCOMPARE(rig.window.lbl_ProductName->text(), QStringLiteral("Compilador Vortan"));
         QVERIFY(!rig.message.isVisible());
-        QVERIFY(rig.Started.isEmpty());
+        QVERIFY(rig.window.Started.isEmpty());
         // The request asks past any cache and names the checker.
         QCOMPARE(s.Requests.size(), 1);
         QCOMPARE(s.Requests[0].Headers.value("user-agent"), QByteArray("VortanWebUpdate"));
@@ -230,8 +136,7 @@ private slots:
         Offer(s, "2.5.0.0");
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QString messageDuringFetch;
-        rig.w->OnDownload = [&, show = rig.w->OnDownload](qint64 t, qint64 d) {
-            show(t, d);
+        rig.window.OnProgress = [&](qint64, qint64) {
             if (messageDuringFetch.isEmpty() && rig.message.isVisible())
                 messageDuringFetch = rig.message.Message();
         };
@@ -244,7 +149,7 @@ private slots:
                      "para download no site da Zerfa.\nVocê deseja atualizar agora?"));
         QCOMPARE(rig.dialogs.Messages[0].Buttons, int(Dialogs::Yes | Dialogs::No));
         const QString path = TempFile(QStringLiteral("pkg.sh"));
-        QCOMPARE(rig.Started, (QStringList{path, "/silent /dir=x"}));
+        QCOMPARE(rig.window.Started, (QStringList{path, "/silent /dir=x"}));
         QCOMPARE(rig.Terminated, 1);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -262,7 +167,7 @@ private slots:
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Messages.size(), 1);
         QVERIFY(!QFile::exists(TempFile(QStringLiteral("declined.sh"))));
-        QVERIFY(rig.Started.isEmpty());
+        QVERIFY(rig.window.Started.isEmpty());
         QCOMPARE(rig.Terminated, 0);
         QCOMPARE(s.Requests.size(), 1);
     }
@@ -271,11 +176,10 @@ private slots:
         LocalHttpServer s;
         Offer(s, "9.0");
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
-        rig.StartResult = false;
-        int cannot = 0;
-        rig.w->OnCannotExecute = [&] { ++cannot; };
+        rig.window.StartResult = false;
         QVERIFY(rig.Run());
-        QCOMPARE(cannot, 1);
+        QCOMPARE(rig.window.CannotStart, 1);
+        QCOMPARE(rig.dialogs.Messages.size(), 1); // the offer; the window says nothing more
         QCOMPARE(rig.Terminated, 1);
     }
 
@@ -356,8 +260,8 @@ private slots:
         Offer(s, "1.0");
         s.Routes["/info.htm"].Credentials = "ana:segredo";
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
-        rig.w->UserName = QStringLiteral("ana");
-        rig.w->Password = QStringLiteral("segredo");
+        rig.window.Settings().UserName = QStringLiteral("ana");
+        rig.window.Settings().Password = QStringLiteral("segredo");
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Texts(), QStringList{kNoUpdate});
     }
@@ -383,26 +287,43 @@ private slots:
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Messages.size(), 2); // the offer, then the failure
         QCOMPARE(rig.dialogs.Messages[1].Text, kFailed);
-        QVERIFY(rig.Started.isEmpty());
+        QVERIFY(rig.window.Started.isEmpty());
         QCOMPARE(rig.Terminated, 0);
     }
 
+    void cancelDuringTransfer_data() {
+        QTest::addColumn<QString>("button"); // empty: the Escape key
+        QTest::newRow("Cancelar") << "cmdcancela";
+        QTest::newRow("Sair closes the window") << "cmdSai";
+        QTest::newRow("Escape hides the window") << "";
+    }
     void cancelDuringTransfer() {
+        QFETCH(QString, button);
         LocalHttpServer s;
         Offer(s, "9.0", "partial.sh");
         s.Routes["/pkg.sh"].StallAfter = 1000;
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
-        rig.w->OnDownload = [&, show = rig.w->OnDownload](qint64 t, qint64 d) {
-            show(t, d);
-            // The user presses "Cancelar" once the package has started to arrive.
-            if (t == 40010 && d > 0)
-                QTimer::singleShot(0, rig.window.cmdcancela, &QPushButton::click);
+        rig.window.show();
+        auto* pressed = rig.window.findChild<QPushButton*>(button);
+        QVERIFY(button.isEmpty() || pressed);
+        rig.window.OnProgress = [&](qint64 t, qint64 d) {
+            // The user acts once the package has started to arrive; the server then stays
+            // silent, so only the user ends the transfer.
+            if (t != 40010 || d == 0) return;
+            QTimer::singleShot(0, &rig.window, [&] {
+                if (pressed)
+                    pressed->click();
+                else
+                    QTest::keyClick(&rig.window, Qt::Key_Escape);
+            });
         };
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Messages.size(), 1); // the offer only: the check ends silently
-        QVERIFY(rig.Started.isEmpty());
+        QVERIFY(rig.window.Started.isEmpty());
+        QCOMPARE(rig.Terminated, 0);
         QVERIFY(QFile::exists(TempFile(QStringLiteral("partial.sh"))));
-        QVERIFY(!rig.w->Checking);
+        QVERIFY(rig.w->LastResult().Cancelled);
+        QVERIFY(!rig.w->IsChecking());
     }
 
     void secondCheckWhileOneRuns() {
@@ -410,8 +331,8 @@ private slots:
         Offer(s, "1.0");
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         int nested = 0;
-        rig.w->OnDownload = [&](qint64, qint64) {
-            if (rig.w->RunUpdateCheck()) ++nested;
+        rig.window.OnProgress = [&](qint64, qint64) {
+            if (rig.w->RunUpdateCheck(rig.window.Settings())) ++nested;
         };
         QVERIFY(!rig.Run());
         QCOMPARE(nested, 0);
@@ -423,7 +344,7 @@ private slots:
         Offer(s, "9.0", "../../fora/escape.sh");
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QVERIFY(rig.Run());
-        QCOMPARE(rig.Started.value(0), TempFile(QStringLiteral("escape.sh")));
+        QCOMPARE(rig.window.Started.value(0), TempFile(QStringLiteral("escape.sh")));
         QVERIFY(QFile::exists(TempFile(QStringLiteral("escape.sh"))));
     }
 
@@ -445,7 +366,7 @@ private slots:
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QCOMPARE(rig.Run(), matching);
         QCOMPARE(QFile::exists(TempFile(QStringLiteral("signed.sh"))), matching);
-        QCOMPARE(rig.Started.isEmpty(), !matching);
+        QCOMPARE(rig.window.Started.isEmpty(), !matching);
         if (!matching) QCOMPARE(rig.dialogs.Messages.value(1).Text, kFailed);
     }
 
@@ -488,8 +409,7 @@ private slots:
         ScriptedDialogs dialogs;
         frmMessage message;
         frmUpgrade window(&dialogs, &message);
-        QCOMPARE(window.WebUpdate1()->Product.URL,
-                 QStringLiteral("http://127.0.0.1:8123/espelho.htm"));
+        QCOMPARE(window.Settings().PageUrl, QStringLiteral("http://127.0.0.1:8123/espelho.htm"));
         qunsetenv("VORTAN_UPDATE_URL");
         QVERIFY(frmUpgrade::UpdatePageUrl().startsWith(QLatin1String("https://")));
     }

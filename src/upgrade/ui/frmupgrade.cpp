@@ -1,10 +1,10 @@
 #include "upgrade/ui/frmupgrade.h"
 
 #include "common/dialogs.h"
-#include "help/fileversion.h"
 #include "common/ui/frmmessage.h"
-#include "upgrade/webupdate.h"
+#include "help/fileversion.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,7 +28,8 @@ QString frmUpgrade::UpdatePageUrl() {
 }
 
 frmUpgrade::frmUpgrade(Dialogs* dialogs, frmMessage* message, QWidget* parent)
-    : QDialog(parent), m_dialogs(dialogs), m_message(message), m_webUpdate(new WebUpdate(this)),
+    : QDialog(parent), m_dialogs(dialogs), m_message(message),
+      m_webUpdate(std::make_unique<WebUpdate>(*this)),
       m_programFile(QCoreApplication::applicationFilePath()) {
     setObjectName(QStringLiteral("frmUpgrade"));
     setWindowTitle(QStringLiteral("Upgrade"));
@@ -85,55 +86,69 @@ frmUpgrade::frmUpgrade(Dialogs* dialogs, frmMessage* message, QWidget* parent)
     connect(cmdcancela, &QPushButton::clicked, this, &frmUpgrade::cmdcancelaClick);
     connect(cmdSai, &QPushButton::clicked, this, &frmUpgrade::cmdSaiClick);
 
-    m_webUpdate->Product.URL = WebUpdate::NormaliseUrl(UpdatePageUrl());
-    m_webUpdate->Product.Version = QStringLiteral("0.9");
-    ConnectEvents();
+    m_settings.PageUrl = UpdatePage::NormaliseUrl(UpdatePageUrl());
 }
 
-void frmUpgrade::ConnectEvents() {
-    WebUpdate* w = m_webUpdate;
-    w->OnBeforeGetInfo = [this] {
-        m_message->ShowMessage(QString::fromUtf8("Verificando atualização"));
-    };
-    w->OnAfterGetInfo = [this, w] {
-        const QString own = FileVersion(m_programFile);
-        w->Product.Version = own;
-        lbl_ProductName->setText(w->WebProductName);
-        lbl_Author->setText(w->WebAuthor);
-        lbl_Email->setText(w->WebEmail);
-        lbl_YourVersion->setText(own);
-        lbl_WebVersion->setText(w->WebVersion);
-        m_message->close();
-    };
-    w->OnDownloadError = [this] { m_dialogs->Error(kDownloadFailed); };
-    w->OnNoUpdateFound = [this] {
+frmUpgrade::~frmUpgrade() = default;
+
+void frmUpgrade::ReadingPage() {
+    m_message->ShowMessage(QString::fromUtf8("Verificando atualização"));
+}
+
+void frmUpgrade::PageRead(const QString& ownVersion, const UpdatePage::Entries& page) {
+    lbl_ProductName->setText(page.ProductName);
+    lbl_Author->setText(page.Author);
+    lbl_Email->setText(page.Email);
+    lbl_YourVersion->setText(ownVersion);
+    lbl_WebVersion->setText(page.Version);
+    m_message->close();
+}
+
+void frmUpgrade::Notify(Notice notice) {
+    switch (notice) {
+    case Notice::NoUpdateFound:
         m_dialogs->Message(QStringLiteral("Upgrade"),
                            QString::fromUtf8("Não existe atualização disponível!"),
                            Dialogs::Warning, Dialogs::Ok);
-    };
-    w->OnUpdateAvailable = [this](const QString& actual, const QString& newer, bool& canUpdate) {
-        const QString text =
-            QString::fromUtf8("Você está usando a versão %1, e a versão %2 está disponível \n"
-                              "para download no site da Zerfa.\nVocê deseja atualizar agora?")
-                .arg(actual, newer);
-        canUpdate = m_dialogs->Message(QStringLiteral("Upgrade"), text, Dialogs::Warning,
-                                       Dialogs::Yes | Dialogs::No) == Dialogs::Yes;
-        repaint();
-    };
-    w->OnBeforeDownload = [this](const QString& fileName) {
-        lbl_File->setText(
-            QStringLiteral("baixando arquivo %1").arg(QFileInfo(fileName).fileName()));
-    };
-    w->OnDownload = [this](qint64 total, qint64 downloaded) {
-        // The bar counts in ints; a very large package is shown in kibibytes.
-        const int shift = total > std::numeric_limits<int>::max() ? 10 : 0;
-        if (total > 0) ProgressBar->setMaximum(int(total >> shift));
-        ProgressBar->setValue(int(qMin(downloaded, qMax<qint64>(total, 0)) >> shift));
-    };
+        break;
+    case Notice::DownloadFailed:
+        m_dialogs->Error(kDownloadFailed);
+        break;
+    case Notice::CannotStartPackage:
+        // The program ends all the same; the package is left in the temporary directory.
+        break;
+    }
+}
+
+bool frmUpgrade::AcceptUpdate(const QString& actualVersion, const QString& newVersion) {
+    const QString text =
+        QString::fromUtf8("Você está usando a versão %1, e a versão %2 está disponível \n"
+                          "para download no site da Zerfa.\nVocê deseja atualizar agora?")
+            .arg(actualVersion, newVersion);
+    const bool yes = m_dialogs->Message(QStringLiteral("Upgrade"), text, Dialogs::Warning,
+                                        Dialogs::Yes | Dialogs::No) == Dialogs::Yes;
+    repaint();
+    return yes;
+}
+
+void frmUpgrade::DownloadStarting(const QString& path) {
+    lbl_File->setText(QStringLiteral("baixando arquivo %1").arg(QFileInfo(path).fileName()));
+}
+
+void frmUpgrade::Progress(qint64 total, qint64 received) {
+    // The bar counts in ints; a very large package is shown in kibibytes.
+    const int shift = total > std::numeric_limits<int>::max() ? 10 : 0;
+    if (total > 0) ProgressBar->setMaximum(int(total >> shift));
+    ProgressBar->setValue(int(qMin(received, qMax<qint64>(total, 0)) >> shift));
+}
+
+void frmUpgrade::EndProgram() {
+    emit EndProgramRequested();
 }
 
 void frmUpgrade::cmdVerifyClick() {
-    m_webUpdate->RunUpdateCheck();
+    m_settings.Version = FileVersion(m_programFile);
+    m_webUpdate->RunUpdateCheck(m_settings);
 }
 
 void frmUpgrade::cmdcancelaClick() {
@@ -142,4 +157,16 @@ void frmUpgrade::cmdcancelaClick() {
 
 void frmUpgrade::cmdSaiClick() {
     close();
+}
+
+void frmUpgrade::reject() {
+    // Escape hides the window like closing it does.
+    m_webUpdate->CancelTransfer();
+    QDialog::reject();
+}
+
+void frmUpgrade::closeEvent(QCloseEvent* event) {
+    // A closed window (also every window when the program quits) leaves no transfer behind.
+    m_webUpdate->CancelTransfer();
+    QDialog::closeEvent(event);
 }

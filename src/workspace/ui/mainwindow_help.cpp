@@ -24,7 +24,7 @@ void MainWindow::CreateHelpWindows() {
     m_frmMessage = new frmMessage(this);
     m_frmUpgrade = new frmUpgrade(m_dialogs, m_frmMessage, this);
     // After the upgrade package has started, the program ends so the package can replace it.
-    m_frmUpgrade->WebUpdate1()->Terminate = [this] { EndProgram(); };
+    connect(m_frmUpgrade, &frmUpgrade::EndProgramRequested, this, [this] { EndProgram(); });
     m_helpKeys = new HelpKeys(this, this);
     setProperty(HelpKeys::kProperty, 1);
 }
