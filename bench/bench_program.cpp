@@ -4,10 +4,10 @@
 // much processor time the host side spends meanwhile (CPU / elapsed).
 #include "benchcommon.h"
 #include "board/avrprogram.h"
-#include "image/memoryimages.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
 #include "common/dialogs.h"
+#include "image/memoryimages.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -18,12 +18,13 @@ public:
 
 // main() of a benchmark program that may create windows: they go to the offscreen platform
 // unless a display platform is named.
-#define VORTAN_BENCH_MAIN()                                                                       \
-    int main(int argc, char** argv) {                                                             \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
-        QApplication app(argc, argv);                                                             \
-        benchmark::Initialize(&argc, argv);                                                       \
-        benchmark::RunSpecifiedBenchmarks();                                                      \
-        benchmark::Shutdown();                                                                    \
-        return 0;                                                                                 \
+#define VORTAN_BENCH_MAIN()                                                                        \
+    int main(int argc, char** argv) {                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        benchmark::Initialize(&argc, argv);                                                        \
+        benchmark::RunSpecifiedBenchmarks();                                                       \
+        benchmark::Shutdown();                                                                     \
+        return 0;                                                                                  \
     }

@@ -1,11 +1,10 @@
 #include "board/avrprogram.h"
 
-#include "image/memoryimages.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
 #include "common/eventwait.h"
 #include "common/vortanerror.h"
-
+#include "image/memoryimages.h"
 
 namespace AvrProgram {
 

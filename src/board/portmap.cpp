@@ -50,7 +50,8 @@ QStringList SystemDevices() {
         return collator.compare(a, b) < 0;
     });
     QStringList devices;
-    for (const QString& n : names) devices << QStringLiteral("/dev/") + n;
+    for (const QString& n : names)
+        devices << QStringLiteral("/dev/") + n;
     return devices;
 }
 
@@ -69,15 +70,16 @@ QString DeviceFor(const QString& portName, const Settings* settings) {
 QStringList ComNames(const Settings* settings) {
     QList<int> numbers;
     const int count = int(SystemDevices().size());
-    for (int i = 1; i <= count; ++i) numbers << i;
+    for (int i = 1; i <= count; ++i)
+        numbers << i;
     if (settings) {
         for (int i = 1; i <= Settings::kMaxMappedPort; ++i)
-            if (!numbers.contains(i) && !settings->PortDevice(i).isEmpty())
-                numbers << i;
+            if (!numbers.contains(i) && !settings->PortDevice(i).isEmpty()) numbers << i;
     }
     std::sort(numbers.begin(), numbers.end());
     QStringList names;
-    for (int n : numbers) names << QStringLiteral("COM%1").arg(n);
+    for (int n : numbers)
+        names << QStringLiteral("COM%1").arg(n);
     return names;
 }
 

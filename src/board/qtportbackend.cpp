@@ -51,7 +51,8 @@ bool QtPortBackend::DeviceStillThere() {
     // A read error can be a wake-up that found nothing to read (the read returned 0 bytes).
     // A device that is really gone has left its file (an unplugged adapter) or reports a
     // hang-up on its descriptor (an adapter mid-removal, a pty whose other end closed).
-    if (!QFileInfo::exists(m_port.portName()) && !QFileInfo::exists(QStringLiteral("/dev/") + m_port.portName()))
+    if (!QFileInfo::exists(m_port.portName()) &&
+        !QFileInfo::exists(QStringLiteral("/dev/") + m_port.portName()))
         return false;
     pollfd probe{int(m_port.handle()), POLLIN, 0};
     if (probe.fd < 0 || ::poll(&probe, 1, 0) < 0) return false;

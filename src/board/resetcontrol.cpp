@@ -5,7 +5,6 @@
 #include "common/eventwait.h"
 #include "common/vortanerror.h"
 
-
 namespace ResetControl {
 
 QString Owner() {

@@ -5,7 +5,6 @@
 #include "board/qtportbackend.h"
 #include "board/serialerror.h"
 
-
 #include <cerrno>
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {
@@ -157,9 +156,12 @@ SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<b
     const auto stop = [&] { return m_open && cancelled && cancelled(); };
     const auto ready = [&] { return !m_open || BytesWaiting() >= count; };
     switch (EventWait::Until(ready, stop, timeoutMs, pollMs)) {
-    case EventWait::Result::Cancelled: return WaitResult::Cancelled;
-    case EventWait::Result::TimedOut: return WaitResult::TimedOut;
-    case EventWait::Result::Ready: break;
+    case EventWait::Result::Cancelled:
+        return WaitResult::Cancelled;
+    case EventWait::Result::TimedOut:
+        return WaitResult::TimedOut;
+    case EventWait::Result::Ready:
+        break;
     }
     return m_open ? WaitResult::Ready : WaitResult::Closed;
 }

@@ -9,10 +9,12 @@
 
 namespace Cli {
 
-int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in) {
+int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err,
+                      BuildInput* in) {
     const QString lang = o.Value(QStringLiteral("lang"), QStringLiteral("BASIC")).toUpper();
     if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
-        return Usage(err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+        return Usage(
+            err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
 
     in->Dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(in->Dir).isDir()) {
@@ -28,7 +30,8 @@ int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& e
     target.Restore(lang, boardName);
     if (target.SelectedBoard() == Board::None) {
         // Only the VT M32 with BASIC gets here: that board is offered with C alone.
-        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).") << Qt::endl;
+        err << QStringLiteral("A placa Vortan M32 só é oferecida com a linguagem C (--lang C).")
+            << Qt::endl;
         return kUsage;
     }
     in->TargetBoard = target.SelectedBoard();
@@ -36,23 +39,28 @@ int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& e
     return kOk;
 }
 
-int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in,
-                        QString* portName) {
+int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err,
+                        BuildInput* in, QString* portName) {
     *portName = o.Value(QStringLiteral("port"));
-    if (portName->isEmpty()) return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+    if (portName->isEmpty())
+        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
     return PrepareBuildInput(o, boardName, err, in);
 }
 
-BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool debugMode, QTextStream& err)
+BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool debugMode,
+                           QTextStream& err)
     : Err(err), View(in.Lines, err), Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
-    Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"), TargetModel::TipoValue(in.TargetBoard));
+    Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
+                          TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     if (!portName.isEmpty()) Work.Port().SetPortName(portName);
 }
 
 bool BoardSession::ReportBuild(QTextStream& out) {
-    if (!Work.Compilado()) out << View.FailureReport();
-    else Err << View.Status().trimmed() << Qt::endl;
+    if (!Work.Compilado())
+        out << View.FailureReport();
+    else
+        Err << View.Status().trimmed() << Qt::endl;
     return Work.Compilado();
 }
 

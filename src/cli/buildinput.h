@@ -26,8 +26,8 @@ struct BuildInput {
 int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in);
 
 // The same for a command that then talks to a board: "--port" is required as well.
-int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in,
-                        QString* portName);
+int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream& err,
+                        BuildInput* in, QString* portName);
 
 // What a command that builds a source holds: a workspace over a windowless view, with the
 // board and language of the run (not written to VT.INI) and the port's name, mapped through

@@ -65,16 +65,20 @@ bool Parse(const QStringList& args, Options& o, QString& problem) {
         if (a.startsWith(QLatin1String("--"))) {
             const QString name = a.mid(2);
             if (kFlags.contains(name)) {
-                if (name == QLatin1String("debug")) o.debug = true;
-                else o.flags << name;
+                if (name == QLatin1String("debug"))
+                    o.debug = true;
+                else
+                    o.flags << name;
                 continue;
             }
             if (i + 1 >= args.size()) {
                 problem = QStringLiteral("falta o valor de %1").arg(a);
                 return false;
             }
-            if (name == QLatin1String("dir")) o.dir = args[++i];
-            else o.values.insert(name, args[++i]);
+            if (name == QLatin1String("dir"))
+                o.dir = args[++i];
+            else
+                o.values.insert(name, args[++i]);
         } else if (o.command.isEmpty()) {
             o.command = a;
         } else {
@@ -90,7 +94,9 @@ bool Parse(const QStringList& args, Options& o, QString& problem) {
 
 } // namespace
 
-bool CancelRequested() { return g_cancel; }
+bool CancelRequested() {
+    return g_cancel;
+}
 
 void InstallCancelHandler() {
     struct sigaction sa {};
@@ -106,13 +112,20 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
     QString problem;
     if (!Parse(args, o, problem)) return Usage(err, problem);
     int code;
-    if (o.command == QLatin1String("build")) code = Build(o, out, err);
-    else if (o.command == QLatin1String("download")) code = Download(o, out, err);
-    else if (o.command == QLatin1String("debug")) code = Debug(o, out, err);
-    else if (o.command == QLatin1String("program")) code = Program(o, out, err);
-    else if (o.command == QLatin1String("terminal")) code = Terminal(o, out, err);
-    else if (o.command == QLatin1String("highlight")) code = HighlightCommand(o, out, err);
-    else return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
+    if (o.command == QLatin1String("build"))
+        code = Build(o, out, err);
+    else if (o.command == QLatin1String("download"))
+        code = Download(o, out, err);
+    else if (o.command == QLatin1String("debug"))
+        code = Debug(o, out, err);
+    else if (o.command == QLatin1String("program"))
+        code = Program(o, out, err);
+    else if (o.command == QLatin1String("terminal"))
+        code = Terminal(o, out, err);
+    else if (o.command == QLatin1String("highlight"))
+        code = HighlightCommand(o, out, err);
+    else
+        return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;
 }

@@ -12,7 +12,7 @@ enum Exit { kOk = 0, kBuildFailed = 1, kUsage = 2, kFileOrPort = 3, kCancelled =
 
 // The parsed command line: `vortan-cli [--dir DIR] [--debug] COMMAND [--name value]... ARGS`.
 struct Options {
-    QString dir;   // the program directory: tools, settings and temporary files
+    QString dir; // the program directory: tools, settings and temporary files
     bool debug = false;
     QString command;
     QMap<QString, QString> values; // "--board M8" gives values["board"] = "M8"

@@ -11,12 +11,16 @@ Dialogs::Button CliDialogs::Message(const QString& title, const QString& text, I
     return (buttons & No) ? No : Cancel;
 }
 
-void CliView::SelectSource(int start, int) { m_marked = LineOfOffset(m_lines, start); }
+void CliView::SelectSource(int start, int) {
+    m_marked = LineOfOffset(m_lines, start);
+}
 
 QString CliView::FailureReport() const {
     QStringList out;
-    if (m_erros.IsVisible()) out = m_erros.Lines();
-    else if (m_mostrandoErro) out = m_outputPane;
+    if (m_erros.IsVisible())
+        out = m_erros.Lines();
+    else if (m_mostrandoErro)
+        out = m_outputPane;
     if (m_marked) out << QStringLiteral("Linha %1").arg(*m_marked + 1);
     return out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -36,4 +40,6 @@ void CliView::SetProgress(int position) {
 }
 
 // An interrupt counts from the moment it came, even before the protocol started.
-bool CliView::CancelRequested() const { return Cli::CancelRequested(); }
+bool CliView::CancelRequested() const {
+    return Cli::CancelRequested();
+}

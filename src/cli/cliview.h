@@ -26,7 +26,8 @@ private:
 // the progress percentage go to stderr as they change; Ctrl-C stands for Escape.
 class CliView : public WorkspaceView {
 public:
-    CliView(QStringList lines, QTextStream& err) : m_lines(std::move(lines)), m_err(err), m_dialogs(err) {}
+    CliView(QStringList lines, QTextStream& err)
+        : m_lines(std::move(lines)), m_err(err), m_dialogs(err) {}
 
     Dialogs& Dialog() { return m_dialogs; }
 

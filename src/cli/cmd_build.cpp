@@ -2,10 +2,10 @@
 
 #include "cli/buildinput.h"
 
-#include "image/hexloader.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
+#include "image/hexloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,8 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     if (o.positional.size() != 1) return Usage(err, QStringLiteral("indique um arquivo fonte"));
     const QString boardName = o.Value(QStringLiteral("board"));
     const Board board = TargetModel::BoardFromTipo(boardName);
-    if (board == Board::None) return Usage(err, QStringLiteral("placa desconhecida: %1").arg(boardName));
+    if (board == Board::None)
+        return Usage(err, QStringLiteral("placa desconhecida: %1").arg(boardName));
     const QString exportDir = o.Value(QStringLiteral("export"));
     if (!exportDir.isEmpty() && !IsAvr(board))
         return Usage(err, QStringLiteral("--export serve só às placas AVR (M8, M16, M32)"));
@@ -75,7 +76,9 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
                        .arg(dir)
                 << Qt::endl;
         else
-            err << QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).").arg(dir)
+            err << QStringLiteral(
+                       "A compilação não gerou resultado (verifique as ferramentas em %1).")
+                       .arg(dir)
                 << Qt::endl;
     }
     out << report;

@@ -24,7 +24,8 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
             QStringLiteral("o download é para as placas VT1 (--board LT ou 1): %1").arg(boardName));
     BuildInput in;
     QString portName;
-    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
+    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk)
+        return code;
     const QString& dir = in.Dir;
     BoardSession session(in, portName, o.debug, err);
     Workspace& work = session.Work;

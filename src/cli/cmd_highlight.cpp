@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
-#include "editor/highlight.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
+#include "editor/highlight.h"
 
 #include <QFileInfo>
 

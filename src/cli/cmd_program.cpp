@@ -23,7 +23,8 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
                          .arg(boardName));
     BuildInput in;
     QString portName;
-    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk) return code;
+    if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk)
+        return code;
     BoardSession session(in, portName, o.debug, err);
     Workspace& work = session.Work;
 

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     // Text is single-byte: into a pipe or a file every byte a tool or a board sent comes out
     // unchanged (Latin-1). A person reading a UTF-8 terminal gets the same characters in
     // UTF-8, so "versão" and "§" read right there.
-    const bool utf8Terminal = ::isatty(STDOUT_FILENO) && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8Terminal =
+        ::isatty(STDOUT_FILENO) && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     out.setEncoding(utf8Terminal ? QStringConverter::Utf8 : QStringConverter::Latin1);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -25,8 +25,7 @@ public:
     virtual ~Dialogs() = default;
 
     // A modal message box with the given buttons (an OR of Button); returns the one chosen.
-    virtual Button Message(const QString& title, const QString& text, Icon icon,
-                           int buttons) = 0;
+    virtual Button Message(const QString& title, const QString& text, Icon icon, int buttons) = 0;
     // Empty when the user cancels.
     virtual QString OpenFileName(const FileSpec& spec) = 0;
     virtual QString SaveFileName(const FileSpec& spec) = 0;
@@ -37,7 +36,9 @@ public:
     virtual void PrinterSetupDialog() = 0;
 
     // The general failure handler's box: the failure's text with an error icon.
-    void Failure(const QString& text) { Message(QStringLiteral("Compilador Vortan"), text, Critical, Ok); }
+    void Failure(const QString& text) {
+        Message(QStringLiteral("Compilador Vortan"), text, Critical, Ok);
+    }
     // An error box with an OK button ("Erro gravando o arquivo", ...).
     void Error(const QString& text) { Message(QStringLiteral("Erro"), text, Critical, Ok); }
 };

@@ -100,6 +100,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     const QByteArray eol = crlf ? "\r\n" : "\n";
-    for (const QByteArray& l : lines) f.write(l + eol);
+    for (const QByteArray& l : lines)
+        f.write(l + eol);
     return f.commit();
 }

@@ -14,8 +14,10 @@ bool IsWindowsProgram(const QString& path) {
 
 QStringList Command(const QString& path, const QStringList& arguments, QString* problem) {
     if (!IsWindowsProgram(path)) return QStringList{path} + arguments;
-    QStringList wine = QProcess::splitCommand(qEnvironmentVariable("VORTAN_WINE", QStringLiteral("wine")));
-    const QString wineExe = wine.isEmpty() ? QString() : QStandardPaths::findExecutable(wine.first());
+    QStringList wine =
+        QProcess::splitCommand(qEnvironmentVariable("VORTAN_WINE", QStringLiteral("wine")));
+    const QString wineExe =
+        wine.isEmpty() ? QString() : QStandardPaths::findExecutable(wine.first());
     if (wineExe.isEmpty()) {
         if (problem)
             *problem = QStringLiteral("A ferramenta %1 é um programa Windows e precisa do Wine "

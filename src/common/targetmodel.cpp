@@ -14,12 +14,18 @@ constexpr int kRuleC = 6;
 
 QString TargetModel::TipoValue(Board board) {
     switch (board) {
-    case Board::VT1LT: return QStringLiteral("LT");
-    case Board::VT1: return QStringLiteral("1");
-    case Board::M8: return QStringLiteral("M8");
-    case Board::M16: return QStringLiteral("M16");
-    case Board::M32: return QStringLiteral("M32");
-    case Board::None: break;
+    case Board::VT1LT:
+        return QStringLiteral("LT");
+    case Board::VT1:
+        return QStringLiteral("1");
+    case Board::M8:
+        return QStringLiteral("M8");
+    case Board::M16:
+        return QStringLiteral("M16");
+    case Board::M32:
+        return QStringLiteral("M32");
+    case Board::None:
+        break;
     }
     return {};
 }
@@ -36,9 +42,12 @@ void TargetModel::Rule(int position, bool on) {
 
 QString TargetModel::CaptionFor(Board board) const {
     switch (board) {
-    case Board::VT1LT: return QStringLiteral("Compilador Vortan VT1 LT");
-    case Board::VT1: return QStringLiteral("Compilador Vortan VT1");
-    default: break;
+    case Board::VT1LT:
+        return QStringLiteral("Compilador Vortan VT1 LT");
+    case Board::VT1:
+        return QStringLiteral("Compilador Vortan VT1");
+    default:
+        break;
     }
     QString name = board == Board::M16   ? QStringLiteral("M16")
                    : board == Board::M32 ? QStringLiteral("M32")

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/colorpass.h"
 #include "common/targetmodel.h"
+#include "editor/colorpass.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // vortan-board-sim: a simulated board on a pseudo-terminal. The first line of stdout is the
 // device path to give the IDE (VT.INI [Portas] COM1=...) or vortan-cli (--port ...).
-#include "sim/vt1board.h"
 #include "sim/ptylink.h"
 #include "sim/sim_avr.h"
+#include "sim/vt1board.h"
 
 #include <QCoreApplication>
 #include <QFile>

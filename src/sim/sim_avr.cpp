@@ -1,7 +1,7 @@
 #include "sim/sim_avr.h"
 
-#include "sim/avrboard.h"
 #include "image/hexloader.h"
+#include "sim/avrboard.h"
 #include "sim/ptylink.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "toolchain/avrbasicbuild.h"
 
-#include "image/hexloader.h"
-#include "image/memoryimages.h"
-#include "common/toolfiles.h"
-#include "toolchain/toolrunner.h"
 #include "common/dialogs.h"
 #include "common/sourcefile.h"
+#include "common/toolfiles.h"
 #include "common/vortanerror.h"
+#include "image/hexloader.h"
+#include "image/memoryimages.h"
+#include "toolchain/toolrunner.h"
 
 #include <QDir>
 #include <QFile>

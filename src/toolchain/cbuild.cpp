@@ -1,14 +1,14 @@
 #include "toolchain/cbuild.h"
 
+#include "common/dialogs.h"
+#include "common/sourcefile.h"
+#include "common/toolfiles.h"
+#include "common/vortanerror.h"
 #include "image/hexloader.h"
 #include "image/memoryimages.h"
 #include "toolchain/avrbasicbuild.h"
 #include "toolchain/avrstdio.h"
-#include "common/toolfiles.h"
 #include "toolchain/toolrunner.h"
-#include "common/dialogs.h"
-#include "common/sourcefile.h"
-#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
             MostraErro(host.ErrorText(), linked);
         } else {
             host.ShowStatus(QLatin1Char(' ') + UsageFigure(linked) +
-                           QString::fromLatin1(tools.suffix));
+                            QString::fromLatin1(tools.suffix));
             HexLoader::LeHexa(images, dirPrograma);
             host.SetCompilado(true);
             host.ShowAssembler(

@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 
 std::optional<TextSelection> ErrorShowStep(QStringList& lines) {
-    for (int i = 0; i < 2 && i < lines.size(); ++i) lines[i].clear();
+    for (int i = 0; i < 2 && i < lines.size(); ++i)
+        lines[i].clear();
     int offset = 0;
     for (const QString& line : lines) {
         const int p = line.indexOf(QLatin1String("ERRO"));

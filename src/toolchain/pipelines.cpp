@@ -9,9 +9,12 @@ namespace Pipelines {
 
 void Build(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool debugMode,
            MemoryImages& images) {
-    if (IsVt1(host.TargetBoard())) Vt1Build::Run(host, runner, dirPrograma);
-    else if (host.LanguageIsBasic()) AvrBasicBuild::Run(host, runner, dirPrograma, debugMode, images);
-    else CBuild::Run(host, runner, dirPrograma, debugMode, images);
+    if (IsVt1(host.TargetBoard()))
+        Vt1Build::Run(host, runner, dirPrograma);
+    else if (host.LanguageIsBasic())
+        AvrBasicBuild::Run(host, runner, dirPrograma, debugMode, images);
+    else
+        CBuild::Run(host, runner, dirPrograma, debugMode, images);
 }
 
 } // namespace Pipelines

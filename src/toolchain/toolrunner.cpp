@@ -106,7 +106,8 @@ void ToolRunner::ExecNewProcess(const QString& commandLine) {
     p->start();
     // Waiting on the child itself sees its end at once; polling a detached process for
     // existence does not, as long as nobody has reaped it.
-    if (!p->waitForStarted() || WaitForEnd(*p, m_newProcessSeconds * 1000) == EventWait::Result::Ready) {
+    if (!p->waitForStarted() ||
+        WaitForEnd(*p, m_newProcessSeconds * 1000) == EventWait::Result::Ready) {
         delete p;
         return;
     }
@@ -120,7 +121,8 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     const QString input = inputFile.isEmpty() ? QString() : AbsoluteIn(m_dir, inputFile);
     const QString output = AbsoluteIn(m_dir, outputFile);
     if (!inputFile.isEmpty() && !QFileInfo::exists(input))
-        throw VortanError(head + QStringLiteral("Input file * %1 *\ndoes not exist\n\n").arg(inputFile) + errMsg);
+        throw VortanError(
+            head + QStringLiteral("Input file * %1 *\ndoes not exist\n\n").arg(inputFile) + errMsg);
 
     BusyScope busy(m_busy);
     if (commandLine.size() > kBufferChars || inputFile.size() > kBufferChars ||
@@ -130,16 +132,20 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     if (!input.isEmpty()) {
         QFile in(input);
         if (!in.open(QIODevice::ReadWrite))
-            throw VortanError(head + QStringLiteral("WinApi function CreateFile returned an invalid "
-                                                    "handle value\nfor the input file * %1 *\n\n")
-                                         .arg(inputFile) + errMsg);
+            throw VortanError(head +
+                              QStringLiteral("WinApi function CreateFile returned an invalid "
+                                             "handle value\nfor the input file * %1 *\n\n")
+                                  .arg(inputFile) +
+                              errMsg);
     }
     {
         QFile out(output);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw VortanError(head + QStringLiteral("WinApi function CreateFile returned an invalid "
-                                                    "handle value\nfor the output file * %1 *\n\n")
-                                         .arg(outputFile) + errMsg);
+            throw VortanError(head +
+                              QStringLiteral("WinApi function CreateFile returned an invalid "
+                                             "handle value\nfor the output file * %1 *\n\n")
+                                  .arg(outputFile) +
+                              errMsg);
     }
 
     QStringList parts = Start(commandLine);
@@ -152,7 +158,8 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     p.setProgram(parts.takeFirst());
     p.setArguments(parts);
     p.start();
-    if (!p.waitForStarted()) throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
+    if (!p.waitForStarted())
+        throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
     WaitForEnd(p, -1);
     return true;
 }

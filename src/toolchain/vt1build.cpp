@@ -1,9 +1,9 @@
 #include "toolchain/vt1build.h"
 
-#include "toolchain/buildhost.h"
-#include "toolchain/toolrunner.h"
 #include "common/dialogs.h"
 #include "common/sourcefile.h"
+#include "toolchain/buildhost.h"
+#include "toolchain/toolrunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,8 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     {
         QFile src(dir.filePath(QStringLiteral("code.vt1")));
         const QByteArray bytes = SourceFile::JoinLines(host.EditorLines());
-        if (!src.open(QIODevice::WriteOnly | QIODevice::Truncate) || src.write(bytes) != bytes.size())
+        if (!src.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            src.write(bytes) != bytes.size())
             host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
     }
 
@@ -43,7 +44,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
         const int b = first.isEmpty() ? 0 : static_cast<unsigned char>(first[0]);
         const int used = (256 - b) % 256;
         const QString size = host.TargetBoard() == Board::VT1LT ? QStringLiteral(" de 128 bytes")
-                                                                 : QStringLiteral(" de 256 bytes");
+                                                                : QStringLiteral(" de 256 bytes");
         host.ShowStatus(QStringLiteral(" Usados ") + QString::number(used) + size);
         host.SetCompilado(true);
     }

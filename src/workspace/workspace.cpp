@@ -26,13 +26,9 @@ const QString kSaveQuestion = QStringLiteral("O código foi alterado, deseja sal
 
 Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs,
                      WorkspaceView& view, RuleSwitches* rules, bool rememberTarget)
-    : m_dirPrograma(dirPrograma),
-      m_debugMode(debugMode),
-      m_dialogs(dialogs),
-      m_view(view),
+    : m_dirPrograma(dirPrograma), m_debugMode(debugMode), m_dialogs(dialogs), m_view(view),
       m_settings(Settings::PathIn(dirPrograma)),
-      m_target(rememberTarget ? &m_settings : nullptr, rules),
-      m_runner(dirPrograma),
+      m_target(rememberTarget ? &m_settings : nullptr, rules), m_runner(dirPrograma),
       m_port(std::make_unique<SerialPort>()) {
     if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
     m_port->SetPortMap(&m_settings);
@@ -41,7 +37,9 @@ Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialog
     });
 }
 
-Workspace::~Workspace() { m_port->CloseQuietly(); }
+Workspace::~Workspace() {
+    m_port->CloseQuietly();
+}
 
 // --- start-up
 
@@ -55,13 +53,15 @@ void Workspace::Restore() {
     m_target.SelectBoard(TargetModel::BoardFromTipo(m_settings.BoardType()));
 }
 
-std::array<bool, Workspace::kPortMenuItems> Workspace::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
+std::array<bool, Workspace::kPortMenuItems>
+Workspace::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
     const QString saved = m_settings.Port();
     const QStringList names = m_port->ListPorts();
     for (int i = 0; i < kPortMenuItems; ++i)
         if (names.contains(QStringLiteral("COM%1").arg(i + 1))) enabled[i] = true;
     for (int i = 0; i < kPortCommands; ++i)
-        if (enabled[i] && !PortMap::TryOpen(PortMap::DeviceFor(QStringLiteral("COM%1").arg(i + 1), &m_settings)))
+        if (enabled[i] &&
+            !PortMap::TryOpen(PortMap::DeviceFor(QStringLiteral("COM%1").arg(i + 1), &m_settings)))
             enabled[i] = false;
     for (int i = 0; i < kPortCommands; ++i) {
         if (saved == QStringLiteral("COM%1").arg(i + 1) && enabled[i]) {
@@ -86,10 +86,12 @@ Dialogs::FileSpec Workspace::SourceDialogSpec(const QString& title) const {
     spec.Title = title;
     spec.Dir = m_dirFonte;
     if (m_target.BasicChecked()) {
-        spec.Filter = QStringLiteral("Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
+        spec.Filter = QStringLiteral(
+            "Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
         spec.DefaultExt = QStringLiteral(".bas|.C|.H");
     } else {
-        spec.Filter = QStringLiteral("Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
+        spec.Filter = QStringLiteral(
+            "Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H|Arquivos BASIC (*.bas)|*.bas");
         spec.DefaultExt = QStringLiteral(".C|.H|.bas");
     }
     return spec;
@@ -103,14 +105,19 @@ bool Workspace::AskSave(int buttons) {
     if (!m_view.SourceModified()) return true;
     switch (m_dialogs.Message(kSaveTitle, kSaveQuestion, Dialogs::Question, buttons)) {
     // A save that did not happen (dialog cancelled, write failed) keeps the text, as Cancel does.
-    case Dialogs::Yes: return FileSave();
-    case Dialogs::No: return true;
+    case Dialogs::Yes:
+        return FileSave();
+    case Dialogs::No:
+        return true;
     // Cancel keeps the text; a question without Cancel goes on as No does.
-    default: return !(buttons & Dialogs::Cancel);
+    default:
+        return !(buttons & Dialogs::Cancel);
     }
 }
 
-bool Workspace::AskToSave() { return AskSave(Dialogs::Yes | Dialogs::No | Dialogs::Cancel); }
+bool Workspace::AskToSave() {
+    return AskSave(Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+}
 
 bool Workspace::LoadSource(const QString& path) {
     QStringList lines;
@@ -138,7 +145,8 @@ void Workspace::FileNew() {
 
 void Workspace::FileOpen() {
     if (!AskToSave()) return;
-    const QString path = m_dialogs.OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
+    const QString path =
+        m_dialogs.OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
     if (!path.isEmpty()) {
         // The folder and the recent entry follow the chosen name even when it cannot be read.
         m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
@@ -179,9 +187,13 @@ bool Workspace::FileSaveAs() {
     return FileSave();
 }
 
-void Workspace::FilePrint() { m_dialogs.PrintDialog(m_view.SourceLines()); }
+void Workspace::FilePrint() {
+    m_dialogs.PrintDialog(m_view.SourceLines());
+}
 
-void Workspace::FilePrintSetup() { m_dialogs.PrinterSetupDialog(); }
+void Workspace::FilePrintSetup() {
+    m_dialogs.PrinterSetupDialog();
+}
 
 void Workspace::SourceChanged() {
     m_view.SetSaveEnabled(true);
@@ -209,11 +221,12 @@ bool Workspace::CloseRequest() {
 
 bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>& command) {
     if (!m_running.isEmpty() && (kind != Kind::Other || m_runningKind != Kind::Other)) {
-        m_dialogs.Failure(m_runningKind == Kind::Build
-                              ? QStringLiteral("A compilação (%1) está em andamento. Espere que ela "
-                                               "termine antes de iniciar outro comando.")
-                                    .arg(m_running)
-                              : SerialPort::BusyMessage(m_running));
+        m_dialogs.Failure(
+            m_runningKind == Kind::Build
+                ? QStringLiteral("A compilação (%1) está em andamento. Espere que ela "
+                                 "termine antes de iniciar outro comando.")
+                      .arg(m_running)
+                : SerialPort::BusyMessage(m_running));
         return false;
     }
     const QString outer = m_running;
@@ -238,7 +251,8 @@ bool Workspace::Build() {
 }
 
 void Workspace::CompileVt1() {
-    Run(QStringLiteral("Compile"), Kind::Build, [this] { Vt1Build::Run(*this, m_runner, m_dirPrograma); });
+    Run(QStringLiteral("Compile"), Kind::Build,
+        [this] { Vt1Build::Run(*this, m_runner, m_dirPrograma); });
 }
 
 void Workspace::CompileAvrBasic() {
@@ -260,7 +274,8 @@ void Workspace::Download() {
 
 void Workspace::Program() {
     Run(kProgramOwner, Kind::Port, [this] {
-        if (ResetControl::BusyElsewhere(*m_port)) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        if (ResetControl::BusyElsewhere(*m_port))
+            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
         // The released reset is ended first; the run resets the board itself.
         if (m_resetReleased) {
             ShowReset(false);
@@ -299,7 +314,8 @@ void Workspace::ShowReset(bool released) {
 void Workspace::ReleaseReset() {
     Run(ResetControl::Owner(), Kind::Port, [this] {
         // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
-        if (ResetControl::BusyElsewhere(*m_port)) throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        if (ResetControl::BusyElsewhere(*m_port))
+            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
         ShowReset(true);
         ResetControl::Release(*m_port);
     });
@@ -330,42 +346,70 @@ bool Workspace::PrepareUpgrade() {
 
 // --- BuildHost
 
-QStringList Workspace::EditorLines() const { return m_view.SourceLines(); }
+QStringList Workspace::EditorLines() const {
+    return m_view.SourceLines();
+}
 
-void Workspace::ShowStatus(const QString& text) { m_view.ShowStatus(text); }
+void Workspace::ShowStatus(const QString& text) {
+    m_view.ShowStatus(text);
+}
 
-ErrorWindow& Workspace::ErrorText() { return m_view.ErrorText(); }
+ErrorWindow& Workspace::ErrorText() {
+    return m_view.ErrorText();
+}
 
-void Workspace::ShowOutput(const QStringList& lines) { m_view.ShowOutput(lines); }
+void Workspace::ShowOutput(const QStringList& lines) {
+    m_view.ShowOutput(lines);
+}
 
 void Workspace::ShowOutputPane(bool shown) {
     m_mostrandoErro = shown;
     m_view.ShowOutputPane(shown);
 }
 
-void Workspace::FocusOutput() { m_view.FocusOutput(); }
+void Workspace::FocusOutput() {
+    m_view.FocusOutput();
+}
 
 void Workspace::MarcaLinha(int n) {
     const std::optional<TextSelection> sel = MarcaLinhaSelection(m_view.SourceLines(), n);
     if (sel) m_view.SelectSource(sel->Start, sel->Length);
 }
 
-void Workspace::ShowAssembler(const QString& text) { m_view.ShowAssembler(text); }
+void Workspace::ShowAssembler(const QString& text) {
+    m_view.ShowAssembler(text);
+}
 
 // --- SerialHost
 
-bool Workspace::Cancelado() const { return m_cancelado || m_view.CancelRequested(); }
+bool Workspace::Cancelado() const {
+    return m_cancelado || m_view.CancelRequested();
+}
 
-int Workspace::CancelPollMs() const { return m_view.CancelPollMs(); }
+int Workspace::CancelPollMs() const {
+    return m_view.CancelPollMs();
+}
 
-void Workspace::ShowPortStatus(const QString& text) { m_view.ShowPortStatus(text); }
+void Workspace::ShowPortStatus(const QString& text) {
+    m_view.ShowPortStatus(text);
+}
 
-QString Workspace::PortStatus() const { return m_view.PortStatus(); }
+QString Workspace::PortStatus() const {
+    return m_view.PortStatus();
+}
 
-void Workspace::RepaintPortStatus() { m_view.RepaintPortStatus(); }
+void Workspace::RepaintPortStatus() {
+    m_view.RepaintPortStatus();
+}
 
-void Workspace::SetProgress(int position) { m_view.SetProgress(position); }
+void Workspace::SetProgress(int position) {
+    m_view.SetProgress(position);
+}
 
-void Workspace::SetProgressMax(int maxValue) { m_view.SetProgressMax(maxValue); }
+void Workspace::SetProgressMax(int maxValue) {
+    m_view.SetProgressMax(maxValue);
+}
 
-void Workspace::SetShowPercent(bool on) { m_view.SetShowPercent(on); }
+void Workspace::SetShowPercent(bool on) {
+    m_view.SetShowPercent(on);
+}

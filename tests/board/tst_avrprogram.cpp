@@ -1,13 +1,13 @@
-#include "sim/avrboard.h"
-#include "support/verifycmp.h"
 #include "board/avrprogram.h"
-#include "image/memoryimages.h"
 #include "board/resetcontrol.h"
 #include "board/serialerror.h"
 #include "board/serialport.h"
-#include "sim/simbackend.h"
 #include "board/terminaltext.h"
+#include "image/memoryimages.h"
+#include "sim/avrboard.h"
+#include "sim/simbackend.h"
 #include "support/serialtesthost.h"
+#include "support/verifycmp.h"
 
 #include <QTimer>
 #include <QtTest>

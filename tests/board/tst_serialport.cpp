@@ -1,9 +1,9 @@
 #include "board/qtportbackend.h"
 #include "board/serialerror.h"
 #include "board/serialport.h"
-#include "sim/simbackend.h"
 #include "common/inifile.h"
 #include "common/settings.h"
+#include "sim/simbackend.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

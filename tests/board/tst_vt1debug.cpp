@@ -1,10 +1,10 @@
 #include "board/serialport.h"
-#include "support/verifycmp.h"
-#include "sim/simbackend.h"
 #include "board/ui/frmdebug.h"
-#include "sim/vt1board.h"
 #include "board/vt1debug.h"
+#include "sim/simbackend.h"
+#include "sim/vt1board.h"
 #include "support/scripteddialogs.h"
+#include "support/verifycmp.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "board/serialerror.h"
 #include "board/serialport.h"
+#include "board/vt1download.h"
 #include "sim/simbackend.h"
 #include "sim/vt1board.h"
-#include "board/vt1download.h"
 #include "support/serialtesthost.h"
 
 #include <QTemporaryDir>

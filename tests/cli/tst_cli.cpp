@@ -22,7 +22,9 @@ Result RunCli(const QStringList& args) {
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(TestFiles::Write(path, bytes));
+}
 
 } // namespace
 
@@ -33,17 +35,17 @@ class TestCli : public QObject {
     QString Dir() const { return m_dir.path(); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(TestFiles::InstallDouble("vt1.exe", m_dir.path()));
-    }
+    void initTestCase() { QVERIFY(TestFiles::InstallDouble("vt1.exe", m_dir.path())); }
 
     void build_data() {
         QTest::addColumn<QString>("board");
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("vt1 ok") << "1" << QByteArray("print 1\r\n'obj 80\r\n") << 0 << QByteArray(" Usados 128 de 256 bytes\n");
-        QTest::newRow("lt ok, ctrl-z ends") << "LT" << QByteArray("'obj FF\r\n\x1a'obj 80\r\n") << 0 << QByteArray(" Usados 1 de 128 bytes\n");
+        QTest::newRow("vt1 ok") << "1" << QByteArray("print 1\r\n'obj 80\r\n") << 0
+                                << QByteArray(" Usados 128 de 256 bytes\n");
+        QTest::newRow("lt ok, ctrl-z ends") << "LT" << QByteArray("'obj FF\r\n\x1a'obj 80\r\n") << 0
+                                            << QByteArray(" Usados 1 de 128 bytes\n");
         QTest::newRow("compiler errors") << "1" << QByteArray("'err ERRO: na linha 1\r\n") << 1
                                          << QByteArray("Compilador VT1\n\nERRO: na linha 1\n");
     }
@@ -53,7 +55,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QByteArray, out);
         WriteFile(m_dir.filePath("prog.bas"), source);
-        const Result r = RunCli({"--dir", Dir(), "build", "--board", board, m_dir.filePath("prog.bas")});
+        const Result r =
+            RunCli({"--dir", Dir(), "build", "--board", board, m_dir.filePath("prog.bas")});
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, out);
     }
@@ -61,7 +64,8 @@ private slots:
     void missingCompiler() {
         QTemporaryDir empty;
         WriteFile(empty.filePath("prog.bas"), "print 1\r\n");
-        const Result r = RunCli({"--dir", empty.path(), "build", "--board", "1", empty.filePath("prog.bas")});
+        const Result r =
+            RunCli({"--dir", empty.path(), "build", "--board", "1", empty.filePath("prog.bas")});
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
         QVERIFY(r.Err.contains("vt1.exe") || r.Err.contains(empty.path().toLocal8Bit()));
@@ -71,7 +75,8 @@ private slots:
         WriteFile(m_dir.filePath("slow.bas"), "'sleep 30\r\n'obj 80\r\n");
         QElapsedTimer t;
         t.start();
-        const Result r = RunCli({"--dir", Dir(), "build", "--board", "1", m_dir.filePath("slow.bas")});
+        const Result r =
+            RunCli({"--dir", Dir(), "build", "--board", "1", m_dir.filePath("slow.bas")});
         VERIFY_CMP(t.elapsed(), <, 20000);
         QCOMPARE(r.Code, 1);
         QCOMPARE(r.Out, QByteArray());
@@ -84,7 +89,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"fly"} << 2;
         QTest::newRow("unknown board") << QStringList{"build", "--board", "X9", "a.bas"} << 2;
         QTest::newRow("no file") << QStringList{"build", "--board", "1"} << 2;
-        QTest::newRow("unreadable file") << QStringList{"build", "--board", "1", "/nonexistent/a.bas"} << 3;
+        QTest::newRow("unreadable file")
+            << QStringList{"build", "--board", "1", "/nonexistent/a.bas"} << 3;
     }
     void misuse() {
         QFETCH(QStringList, args);

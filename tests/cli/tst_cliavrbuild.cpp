@@ -1,5 +1,5 @@
-#include "image/hexloader.h"
 #include "cli/cli.h"
+#include "image/hexloader.h"
 #include "support/avrtooldir.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "support/testfiles.h"
 #include "common/inifile.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +9,9 @@ class TestIniFile : public QObject {
     Q_OBJECT
 
     static QByteArray ReadAll(const QString& path) { return TestFiles::Read(path); }
-    static void WriteAll(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
+    static void WriteAll(const QString& path, const QByteArray& bytes) {
+        QVERIFY(TestFiles::Write(path, bytes));
+    }
 
 private slots:
     void missingFileGivesDefaultsAndFirstWriteCreatesSection() {
@@ -26,14 +28,26 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        const QByteArray win = "[Outra]\r\ndir=x\r\n[Vortan]\r\ndir=c:\\Fontes\\\r\nTIPO = M16 \r\n";
-        QTest::newRow("windows path kept") << win << "Vortan" << "dir" << "c:\\Fontes\\";
-        QTest::newRow("names ignore case") << win << "VORTAN" << "Dir" << "c:\\Fontes\\";
-        QTest::newRow("blanks around value") << win << "Vortan" << "tipo" << "M16";
-        QTest::newRow("other section not read") << win << "Vortan" << "COM" << "def";
-        QTest::newRow("lf line ends") << QByteArray("[vortan]\nCOM=COM2\n") << "Vortan" << "COM" << "COM2";
-        QTest::newRow("latin-1 value") << QByteArray("[Vortan]\r\ndir=/home/jo\xe3o/\r\n") << "Vortan"
-                                       << "dir" << QString::fromUtf8("/home/joão/");
+        const QByteArray win =
+            "[Outra]\r\ndir=x\r\n[Vortan]\r\ndir=c:\\Fontes\\\r\nTIPO = M16 \r\n";
+        QTest::newRow("windows path kept") << win << "Vortan"
+                                           << "dir"
+                                           << "c:\\Fontes\\";
+        QTest::newRow("names ignore case") << win << "VORTAN"
+                                           << "Dir"
+                                           << "c:\\Fontes\\";
+        QTest::newRow("blanks around value") << win << "Vortan"
+                                             << "tipo"
+                                             << "M16";
+        QTest::newRow("other section not read") << win << "Vortan"
+                                                << "COM"
+                                                << "def";
+        QTest::newRow("lf line ends") << QByteArray("[vortan]\nCOM=COM2\n") << "Vortan"
+                                      << "COM"
+                                      << "COM2";
+        QTest::newRow("latin-1 value")
+            << QByteArray("[Vortan]\r\ndir=/home/jo\xe3o/\r\n") << "Vortan"
+            << "dir" << QString::fromUtf8("/home/joão/");
     }
     void reads() {
         QFETCH(QByteArray, file);
@@ -48,12 +62,15 @@ private slots:
     void writeKeepsTheRestOfTheFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("VT.INI");
-        WriteAll(path, "; comentario\r\n[Portas]\r\nCOM1=/dev/ttyUSB0\r\n\r\n[VORTAN]\r\ndir=c:\\\r\nlING=C\r\n\r\n[Fim]\r\nx=1\r\n");
+        WriteAll(path, "; "
+                       "comentario\r\n[Portas]\r\nCOM1=/dev/"
+                       "ttyUSB0\r\n\r\n[VORTAN]\r\ndir=c:\\\r\nlING=C\r\n\r\n[Fim]\r\nx=1\r\n");
         IniFile ini(path);
         QVERIFY(ini.WriteString("Vortan", "LING", "BASIC"));
         QVERIFY(ini.WriteString("Vortan", "COM", "COM2"));
-        QCOMPARE(ReadAll(path), QByteArray("; comentario\r\n[Portas]\r\nCOM1=/dev/ttyUSB0\r\n\r\n[VORTAN]\r\n"
-                                           "dir=c:\\\r\nLING=BASIC\r\nCOM=COM2\r\n\r\n[Fim]\r\nx=1\r\n"));
+        QCOMPARE(ReadAll(path),
+                 QByteArray("; comentario\r\n[Portas]\r\nCOM1=/dev/ttyUSB0\r\n\r\n[VORTAN]\r\n"
+                            "dir=c:\\\r\nLING=BASIC\r\nCOM=COM2\r\n\r\n[Fim]\r\nx=1\r\n"));
     }
 
     void everyReadSeesTheFileAsItIsNow() {

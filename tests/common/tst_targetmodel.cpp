@@ -28,14 +28,30 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("avrButtons");
         QTest::addColumn<bool>("compileC");
-        QTest::newRow("defaults") << "S" << "1" << int(Board::VT1) << true << "Compilador Vortan VT1" << false << false;
-        QTest::newRow("lt") << "BASIC" << "LT" << int(Board::VT1LT) << true << "Compilador Vortan VT1 LT" << false << false;
-        QTest::newRow("c m8") << "C" << "M8" << int(Board::M8) << false << "Compilador Vortan M8 - Linguagem C" << true << true;
-        QTest::newRow("basic m16") << "BASIC" << "M16" << int(Board::M16) << true << "Compilador Vortan M16" << true << false;
-        QTest::newRow("c m32") << "C" << "M32" << int(Board::M32) << false << "Compilador Vortan M32 - Linguagem C" << true << true;
-        QTest::newRow("basic m32: no board") << "BASIC" << "M32" << int(Board::None) << true << "Compilador Vortan M8" << false << false;
-        QTest::newRow("c then vt1: basic") << "C" << "1" << int(Board::VT1) << true << "Compilador Vortan VT1" << false << false;
-        QTest::newRow("unknown values") << "basic" << "m8" << int(Board::None) << false << "Compilador Vortan" << false << false;
+        QTest::newRow("defaults") << "S"
+                                  << "1" << int(Board::VT1) << true << "Compilador Vortan VT1"
+                                  << false << false;
+        QTest::newRow("lt") << "BASIC"
+                            << "LT" << int(Board::VT1LT) << true << "Compilador Vortan VT1 LT"
+                            << false << false;
+        QTest::newRow("c m8") << "C"
+                              << "M8" << int(Board::M8) << false
+                              << "Compilador Vortan M8 - Linguagem C" << true << true;
+        QTest::newRow("basic m16")
+            << "BASIC"
+            << "M16" << int(Board::M16) << true << "Compilador Vortan M16" << true << false;
+        QTest::newRow("c m32") << "C"
+                               << "M32" << int(Board::M32) << false
+                               << "Compilador Vortan M32 - Linguagem C" << true << true;
+        QTest::newRow("basic m32: no board")
+            << "BASIC"
+            << "M32" << int(Board::None) << true << "Compilador Vortan M8" << false << false;
+        QTest::newRow("c then vt1: basic")
+            << "C"
+            << "1" << int(Board::VT1) << true << "Compilador Vortan VT1" << false << false;
+        QTest::newRow("unknown values")
+            << "basic"
+            << "m8" << int(Board::None) << false << "Compilador Vortan" << false << false;
     }
     void restore() {
         QFETCH(QString, ling);

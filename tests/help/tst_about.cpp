@@ -1,6 +1,6 @@
+#include "common/ui/frmmessage.h"
 #include "help/fileversion.h"
 #include "help/ui/frmabout.h"
-#include "common/ui/frmmessage.h"
 
 #include <QElapsedTimer>
 #include <QFile>

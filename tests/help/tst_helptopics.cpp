@@ -1,9 +1,9 @@
-#include "support/recordinghelpviewer.h"
-#include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "help/helptopics.h"
 #include "help/ui/frmabout.h"
 #include "help/ui/helpkeys.h"
+#include "support/recordinghelpviewer.h"
+#include "support/scripteddialogs.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -96,7 +96,8 @@ private slots:
         QFETCH(QString, submenu);
         QFETCH(QString, caption);
         QFETCH(int, context);
-        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda") : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
+        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda")
+                                        : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
         QVERIFY(menu);
         QAction* a = Entry(menu, caption);
         QVERIFY2(a, qPrintable(caption));
@@ -124,8 +125,10 @@ private slots:
     }
 
     void portugueseEntriesRunTheEnglishCommand() {
-        QMenu* en = Submenu(Part<QMenu>(*m_window, "mnuAjuda"), QString::fromUtf8("Comandos Inglês VT1"));
-        QMenu* pt = Submenu(Part<QMenu>(*m_window, "mnuAjuda"), QString::fromUtf8("Comandos Português VT1"));
+        QMenu* en =
+            Submenu(Part<QMenu>(*m_window, "mnuAjuda"), QString::fromUtf8("Comandos Inglês VT1"));
+        QMenu* pt = Submenu(Part<QMenu>(*m_window, "mnuAjuda"),
+                            QString::fromUtf8("Comandos Português VT1"));
         QSignalSpy high(Entry(en, "HIGH"), &QAction::triggered);
         Entry(pt, "ALTO")->trigger();
         Entry(pt, "LIGA")->trigger();
@@ -135,7 +138,8 @@ private slots:
 
     void helpOnHelpOpensTheDefaultTopic() {
         Entry(Part<QMenu>(*m_window, "mnuAjuda"), "Como utilizar o Help")->trigger();
-        QCOMPARE(m_viewer.Calls, QStringList{"topic " + m_window->Work().DirPrograma() + "Vortan.chm"});
+        QCOMPARE(m_viewer.Calls,
+                 QStringList{"topic " + m_window->Work().DirPrograma() + "Vortan.chm"});
     }
 
     void aboutOpensTheBoxModally() {
@@ -198,7 +202,8 @@ private slots:
         QFETCH(QString, submenu);
         QFETCH(QString, highlighted);
         QFETCH(int, context);
-        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda") : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
+        QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda")
+                                        : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
         menu->setActiveAction(Entry(menu, highlighted));
         QCOMPARE(m_window->HelpKeyFilter()->ContextFor(menu), context);
     }
@@ -245,10 +250,13 @@ private slots:
         m_window->mnuVTM8Click();
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        Part<ColorMemo>(*m_window, "RichEdit1")->setPlainText(QStringLiteral("b0 = 1\r\nfor b1 = 1 to 3"));
+        Part<ColorMemo>(*m_window, "RichEdit1")
+            ->setPlainText(QStringLiteral("b0 = 1\r\nfor b1 = 1 to 3"));
         Part<ColorMemo>(*m_window, "RichEdit1")->setFocus();
         QTextCursor c = Part<ColorMemo>(*m_window, "RichEdit1")->textCursor();
-        c.setPosition(Part<ColorMemo>(*m_window, "RichEdit1")->document()->findBlockByNumber(1).position() + 1);
+        c.setPosition(
+            Part<ColorMemo>(*m_window, "RichEdit1")->document()->findBlockByNumber(1).position() +
+            1);
         Part<ColorMemo>(*m_window, "RichEdit1")->setTextCursor(c);
         QTest::keyClick(Part<ColorMemo>(*m_window, "RichEdit1"), Qt::Key_F1, Qt::ControlModifier);
         QCOMPARE(m_viewer.Calls, QStringList{Calls(440)});

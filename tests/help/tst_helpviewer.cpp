@@ -1,8 +1,8 @@
-#include "support/samplehelp.h"
-#include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "help/chmhelpfile.h"
 #include "help/ui/frmhelp.h"
+#include "support/samplehelp.h"
+#include "support/scripteddialogs.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 

@@ -1,5 +1,5 @@
-#include "image/hexloader.h"
 #include "common/vortanerror.h"
+#include "image/hexloader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,8 +5,9 @@
 // with sim (the simulated boards) beside workspace. A file in <layer>/ui/ belongs to the ui
 // tier; every other file belongs to its folder's layer. A file may include its own layer and
 // any lower tier, never a peer of its own tier or anything above it; a core file never includes
-// its own layer's windows, and the command line never includes a window. Widget headers (QtWidgets, QtPrintSupport) are for ui/ and the
-// IDE's main() only. This test reads every quoted and angled #include under src/.
+// its own layer's windows, and the command line never includes a window. Widget headers (QtWidgets,
+// QtPrintSupport) are for ui/ and the IDE's main() only. This test reads every quoted and angled
+// #include under src/.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -56,7 +57,8 @@ bool Allowed(const Place& from, const Place& to) {
 QSet<QString> WidgetHeaders() {
     QSet<QString> names;
     for (const QString& dir : QString::fromUtf8(VORTAN_WIDGET_INCLUDES).split(QLatin1Char('|'))) {
-        if (!dir.endsWith(QLatin1String("QtWidgets")) && !dir.endsWith(QLatin1String("QtPrintSupport")))
+        if (!dir.endsWith(QLatin1String("QtWidgets")) &&
+            !dir.endsWith(QLatin1String("QtPrintSupport")))
             continue;
         const QString module = QFileInfo(dir).fileName();
         const QStringList entries = QDir(dir).entryList(QDir::Files);
@@ -70,7 +72,8 @@ QSet<QString> WidgetHeaders() {
 
 // Every include that breaks a rule, as "file: include".
 QStringList Violations(const QString& srcRoot, const QSet<QString>& widgetHeaders) {
-    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+    static const QRegularExpression include(
+        QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
     QStringList found;
     const QDir root(srcRoot);
     QDirIterator it(srcRoot, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
@@ -92,11 +95,13 @@ QStringList Violations(const QString& srcRoot, const QSet<QString>& widgetHeader
             const QString target = m.captured(2);
             if (m.captured(1) == QLatin1String("<")) {
                 const bool widgetAllowed = from.ui || from.layer == QLatin1String("app");
-                if (!widgetAllowed && widgetHeaders.contains(target)) found << rel + QStringLiteral(": <") + target + QLatin1Char('>');
+                if (!widgetAllowed && widgetHeaders.contains(target))
+                    found << rel + QStringLiteral(": <") + target + QLatin1Char('>');
                 continue;
             }
             const Place to = PlaceOf(target);
-            if (!to.layer.isEmpty() && !Allowed(from, to)) found << rel + QStringLiteral(": \"") + target + QLatin1Char('"');
+            if (!to.layer.isEmpty() && !Allowed(from, to))
+                found << rel + QStringLiteral(": \"") + target + QLatin1Char('"');
         }
     }
     found.sort();
@@ -117,7 +122,8 @@ class TestLayers : public QObject {
 private slots:
     void sourceTreeFollowsTheRules() {
         const QSet<QString> widgets = WidgetHeaders();
-        QVERIFY2(widgets.contains(QStringLiteral("QWidget")), "the QtWidgets include folder was not found");
+        QVERIFY2(widgets.contains(QStringLiteral("QWidget")),
+                 "the QtWidgets include folder was not found");
         const QStringList broken = Violations(QStringLiteral(VORTAN_SOURCE_DIR "/src"), widgets);
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     }
@@ -127,7 +133,8 @@ private slots:
         QTest::addColumn<QString>("include");
         QTest::addColumn<bool>("allowed");
         auto row = [](const char* file, const char* include, bool allowed) {
-            QTest::addRow("%s -> %s", file, include) << QString::fromLatin1(file) << QString::fromLatin1(include) << allowed;
+            QTest::addRow("%s -> %s", file, include)
+                << QString::fromLatin1(file) << QString::fromLatin1(include) << allowed;
         };
         row("image/hexloader.cpp", "\"common/toolfiles.h\"", true);
         row("common/inifile.cpp", "\"image/memoryimages.h\"", false);
@@ -161,7 +168,8 @@ private slots:
         QTemporaryDir dir;
         WriteFile(dir.filePath(file), "#include " + include.toUtf8() + "\n");
         const QStringList broken = Violations(dir.path(), WidgetHeaders());
-        const QStringList expected = allowed ? QStringList() : QStringList{file + QStringLiteral(": ") + include};
+        const QStringList expected =
+            allowed ? QStringList() : QStringList{file + QStringLiteral(": ") + include};
         QCOMPARE(broken, expected);
     }
 };

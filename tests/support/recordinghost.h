@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolchain/buildhost.h"
 #include "support/scripteddialogs.h"
+#include "toolchain/buildhost.h"
 
 #include <QStringList>
 

@@ -50,7 +50,8 @@ public:
 
     QStringList Texts() const {
         QStringList t;
-        for (const Shown& s : Messages) t << s.Text;
+        for (const Shown& s : Messages)
+            t << s.Text;
         return t;
     }
 };

@@ -1,10 +1,10 @@
+#include "common/vortanerror.h"
 #include "image/memoryimages.h"
+#include "support/avrtooldir.h"
+#include "support/recordinghost.h"
 #include "support/verifycmp.h"
 #include "toolchain/avrbasicbuild.h"
 #include "toolchain/toolrunner.h"
-#include "support/avrtooldir.h"
-#include "support/recordinghost.h"
-#include "common/vortanerror.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
+#include "common/vortanerror.h"
 #include "image/memoryimages.h"
-#include "toolchain/cbuild.h"
-#include "toolchain/toolrunner.h"
 #include "support/avrtooldir.h"
 #include "support/recordinghost.h"
-#include "common/vortanerror.h"
+#include "toolchain/cbuild.h"
+#include "toolchain/toolrunner.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
+#include "editor/ui/colormemo.h"
 #include "toolchain/errordisplay.h"
 #include "toolchain/ui/frmerro.h"
-#include "editor/ui/colormemo.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
-#include "toolchain/toolrunner.h"
-#include "support/verifycmp.h"
-#include "support/testfiles.h"
 #include "common/vortanerror.h"
+#include "support/testfiles.h"
+#include "support/verifycmp.h"
+#include "toolchain/toolrunner.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using TestFiles::WriteScript;
 using TestFiles::Read;
+using TestFiles::WriteScript;
 
 class TestToolRunner : public QObject {
     Q_OBJECT
@@ -35,7 +35,8 @@ private slots:
         WriteScript(dir.filePath("tool"), "pwd > where.txt; printf '%s|' \"$@\" > args.txt\n");
         ToolRunner runner(dir.path());
         QVERIFY(runner.ExecWait("tool -fI \"a b\" temp.asm", false, 10));
-        QCOMPARE(Read(dir.filePath("where.txt")).trimmed(), QDir(dir.path()).canonicalPath().toLocal8Bit());
+        QCOMPARE(Read(dir.filePath("where.txt")).trimmed(),
+                 QDir(dir.path()).canonicalPath().toLocal8Bit());
         QCOMPARE(Read(dir.filePath("args.txt")), QByteArray("-fI|a b|temp.asm|"));
     }
 
@@ -99,7 +100,8 @@ private slots:
         runner.SetBusyHook([&](bool on) { calls << on; });
         runner.ExecWait("missing", false, 1);
         runner.ExecNewProcess("missing");
-        QVERIFY_THROWS_EXCEPTION(VortanError, runner.CreateDOSProcessRedirected("missing", "", "out.lst", ""));
+        QVERIFY_THROWS_EXCEPTION(VortanError,
+                                 runner.CreateDOSProcessRedirected("missing", "", "out.lst", ""));
         QCOMPARE(calls, (QList<bool>{true, false, true, false, true, false}));
     }
 
@@ -108,8 +110,8 @@ private slots:
         WriteScript(dir.filePath("avrasm2"), "echo assembled; echo noise >&2; cat\n");
         QVERIFY(TestFiles::Write(dir.filePath("in.txt"), "from input\n"));
         ToolRunner runner(dir.path());
-        QVERIFY(runner.CreateDOSProcessRedirected(dir.filePath("avrasm2") + " -fI temp.asm", "in.txt",
-                                                  dir.filePath("OutPut.lst"), ""));
+        QVERIFY(runner.CreateDOSProcessRedirected(dir.filePath("avrasm2") + " -fI temp.asm",
+                                                  "in.txt", dir.filePath("OutPut.lst"), ""));
         QCOMPARE(Read(dir.filePath("OutPut.lst")), QByteArray("assembled\nfrom input\n"));
     }
 
@@ -119,12 +121,19 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("message");
         const QString head = "[function: CreateDOSProcessRedirected]\n\n";
-        QTest::newRow("missing input") << "avrasm2" << "nada.txt" << "out.lst"
-                                       << head + "Input file * nada.txt *\ndoes not exist\n\n!";
-        QTest::newRow("bad output") << "avrasm2" << "" << "no/such/dir/out.lst"
-                                    << head + "WinApi function CreateFile returned an invalid handle value\n"
-                                              "for the output file * no/such/dir/out.lst *\n\n!";
-        QTest::newRow("missing tool") << "nothere" << "" << "out.lst" << head + "Function failure\n\n!";
+        QTest::newRow("missing input")
+            << "avrasm2"
+            << "nada.txt"
+            << "out.lst" << head + "Input file * nada.txt *\ndoes not exist\n\n!";
+        QTest::newRow("bad output")
+            << "avrasm2"
+            << ""
+            << "no/such/dir/out.lst"
+            << head + "WinApi function CreateFile returned an invalid handle value\n"
+                      "for the output file * no/such/dir/out.lst *\n\n!";
+        QTest::newRow("missing tool") << "nothere"
+                                      << ""
+                                      << "out.lst" << head + "Function failure\n\n!";
     }
     void redirectedFailures() {
         QFETCH(QString, tool);
@@ -140,13 +149,15 @@ private slots:
         } catch (const VortanError& e) {
             QCOMPARE(e.Text(), message);
         }
-        if (tool == "nothere") QCOMPARE(Read(dir.filePath("out.lst")), QByteArray()); // created empty first
+        if (tool == "nothere")
+            QCOMPARE(Read(dir.filePath("out.lst")), QByteArray()); // created empty first
     }
 
     void dosOutputMergesAndReadsEverything() {
         QTemporaryDir dir;
         // 200 KB on standard output, more than any pipe holds, then a line on standard error.
-        WriteScript(dir.filePath("VTC.EXE"), "head -c 200000 /dev/zero | tr '\\0' 'x'; echo; echo 'Errors: 0' >&2\n");
+        WriteScript(dir.filePath("VTC.EXE"),
+                    "head -c 200000 /dev/zero | tr '\\0' 'x'; echo; echo 'Errors: 0' >&2\n");
         ToolRunner runner(dir.path());
         QString out;
         runner.GetDosOutput(dir.filePath("VTC.EXE") + " -c temp.c", out);

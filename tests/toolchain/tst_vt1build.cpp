@@ -1,7 +1,7 @@
-#include "toolchain/toolrunner.h"
-#include "toolchain/vt1build.h"
 #include "support/recordinghost.h"
 #include "support/testfiles.h"
+#include "toolchain/toolrunner.h"
+#include "toolchain/vt1build.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,10 +45,12 @@ private slots:
         Vt1Build::Run(host, runner, pd.dir.path() + "/");
         QCOMPARE(host.Panel1, panel);
         QVERIFY(host.Built);
-        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") +
-                                                   firstByte.toLatin1() + "\r\n");
+        QCOMPARE(Read(pd.Path("seen.vt1")),
+                 QByteArray("for b0 = 1 to 10\r\n\r\n\tnext b0\r\n'obj ") + firstByte.toLatin1() +
+                     "\r\n");
         QCOMPARE(QFile(pd.Path("code.obj")).size(), qint64(256)); // left for the download
-        for (const char* gone : {"code.vt1", "code.err", "code.prn"}) QVERIFY(!QFile::exists(pd.Path(gone)));
+        for (const char* gone : {"code.vt1", "code.err", "code.prn"})
+            QVERIFY(!QFile::exists(pd.Path(gone)));
         QVERIFY(!host.Errors.IsVisible());
     }
 

@@ -392,7 +392,9 @@ private slots:
         MainWindow window(dir.path(), false, &dialogs);
         QCOMPARE(window.Work().Port().PortName(), QStringLiteral("COM1"));
         window.Work().Port().SetPortOpen(true);
-        if (modified) Part<ColorMemo>(window, "RichEdit1")->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
+        if (modified)
+            Part<ColorMemo>(window, "RichEdit1")
+                ->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
         dialogs.Answers << Dialogs::Button(answer);
         window.mnuUpgradeClick();
         QVERIFY(!window.Work().Port().IsOpen());

@@ -1,12 +1,12 @@
-#include "sim/avrboard.h"
-#include "support/verifycmp.h"
 #include "board/serialport.h"
-#include "sim/simbackend.h"
 #include "board/ui/frmterminal.h"
-#include "support/avrtooldir.h"
-#include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
+#include "sim/avrboard.h"
+#include "sim/simbackend.h"
+#include "support/avrtooldir.h"
+#include "support/scripteddialogs.h"
+#include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -47,7 +47,9 @@ class TestAvrBoardWindow : public QObject {
     // Which of Libera Reset, Reset Momentaneo, Mantem em Reset can be pressed.
     QList<bool> ResetButtons() const {
         const MainWindow& w = *m_window;
-        return {Part<QToolButton>(w, "cmdResetOn")->isEnabled(), Part<QToolButton>(w, "cmdReset")->isEnabled(), Part<QToolButton>(w, "cmdResetOff")->isEnabled()};
+        return {Part<QToolButton>(w, "cmdResetOn")->isEnabled(),
+                Part<QToolButton>(w, "cmdReset")->isEnabled(),
+                Part<QToolButton>(w, "cmdResetOff")->isEnabled()};
     }
 
 private slots:
@@ -94,8 +96,9 @@ private slots:
     void programFromReleasedState() {
         MakeWindow();
         MainWindow& w = *m_window;
-        Part<ColorMemo>(w, "RichEdit1")->SetLines(
-            {"X = 1", "'hex 000000:C001", "'hex 000028:9508", "'eep 0000:11", "'eep 0002:33"});
+        Part<ColorMemo>(w, "RichEdit1")
+            ->SetLines(
+                {"X = 1", "'hex 000000:C001", "'hex 000028:9508", "'eep 0000:11", "'eep 0002:33"});
         w.cmdResetOnClick();
         w.cmdGravaM8Click();
         QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));

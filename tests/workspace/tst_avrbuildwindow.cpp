@@ -1,9 +1,9 @@
-#include "toolchain/avrbasicbuild.h"
-#include "toolchain/ui/frmerro.h"
+#include "editor/ui/colormemo.h"
 #include "support/avrtooldir.h"
 #include "support/scripteddialogs.h"
-#include "editor/ui/colormemo.h"
 #include "support/windowparts.h"
+#include "toolchain/avrbasicbuild.h"
+#include "toolchain/ui/frmerro.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The source file commands of the main window: Novo, Abrir, Salvar, Salvar como, the recent
 // file, printing, the clipboard commands and the bookkeeping on every edit.
-#include "support/scripteddialogs.h"
 #include "common/inifile.h"
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
+#include "support/scripteddialogs.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -137,8 +137,9 @@ void TestFileCommands::saveQuestion() {
     }
     QCOMPARE(f.Editor()->Lines(), openInstead ? QStringList{"goto 2"} : QStringList());
     QCOMPARE(f.w->Work().NomeArquivo(), openInstead ? other : QString());
-    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), openInstead ? QStringLiteral("Arquivo: other.bas")
-                                               : QStringLiteral("Arquivo: Sem nome"));
+    QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), openInstead
+                                                        ? QStringLiteral("Arquivo: other.bas")
+                                                        : QStringLiteral("Arquivo: Sem nome"));
     QVERIFY(!f.Modified());
 
     // No question when the text is unchanged.
@@ -235,8 +236,7 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QVERIFY(f.Modified());
     QVERIFY(f.w->Work().Compilado());
     // Abrir has named the chosen file in the settings before reading it.
-    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()),
-             missing);
+    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), missing);
     QVERIFY(!QFile::exists(missing));
     f.w->FileSave();
     QCOMPARE(ReadBytes(good), QByteArray("let b1 = 2z\r\n"));

@@ -1,11 +1,11 @@
 #include "board/serialport.h"
+#include "editor/ui/colormemo.h"
+#include "editor/ui/gradprogress.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
-#include "editor/ui/colormemo.h"
-#include "editor/ui/gradprogress.h"
-#include "workspace/formlayout.h"
 #include "support/windowparts.h"
+#include "workspace/formlayout.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
@@ -23,7 +23,9 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) { QVERIFY(TestFiles::Write(path, bytes)); }
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(TestFiles::Write(path, bytes));
+}
 using TestFiles::Read;
 
 using Pty = TestPty;
@@ -35,7 +37,8 @@ class TestMainWindow : public QObject {
 private slots:
     void firstStartWithoutSettings() {
         QTemporaryDir dir;
-        for (const char* leftover : {"up.bat", "output.txt", "code.tmp", "code.obj"}) WriteFile(dir.filePath(leftover), "x");
+        for (const char* leftover : {"up.bat", "output.txt", "code.tmp", "code.obj"})
+            WriteFile(dir.filePath(leftover), "x");
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
         QCOMPARE(w.windowTitle(), QString("Compilador Vortan VT1"));
@@ -43,15 +46,21 @@ private slots:
         QVERIFY(Part<QAction>(w, "mnuVT1")->isChecked());
         QVERIFY(!Part<QAction>(w, "mnuC")->isEnabled());
         QVERIFY(!Part<QAction>(w, "mnuVTM32")->isEnabled());
-        for (QToolButton* b : {Part<QToolButton>(w, "cmdCompile"), Part<QToolButton>(w, "cmdDebug"), Part<QToolButton>(w, "cmdDownload")}) QVERIFY(!b->isHidden());
-        for (QToolButton* b : {Part<QToolButton>(w, "cmdCompilaM8"), Part<QToolButton>(w, "cmdCompilaC"), Part<QToolButton>(w, "cmdGravaM8"), Part<QToolButton>(w, "cmdTerminal"), Part<QToolButton>(w, "cmdRun")})
+        for (QToolButton* b : {Part<QToolButton>(w, "cmdCompile"), Part<QToolButton>(w, "cmdDebug"),
+                               Part<QToolButton>(w, "cmdDownload")})
+            QVERIFY(!b->isHidden());
+        for (QToolButton* b :
+             {Part<QToolButton>(w, "cmdCompilaM8"), Part<QToolButton>(w, "cmdCompilaC"),
+              Part<QToolButton>(w, "cmdGravaM8"), Part<QToolButton>(w, "cmdTerminal"),
+              Part<QToolButton>(w, "cmdRun")})
             QVERIFY(b->isHidden());
         QVERIFY(!Part<QToolButton>(w, "cmdSave")->isEnabled());
         QCOMPARE(Part<QLabel>(w, "lblNome")->text(), QString("Arquivo: Sem nome"));
         QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString());
         QCOMPARE(w.Work().DirFonte(), QString("c:\\"));
         QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
-        for (const char* gone : {"up.bat", "output.txt", "code.tmp"}) QVERIFY(!QFile::exists(dir.filePath(gone)));
+        for (const char* gone : {"up.bat", "output.txt", "code.tmp"})
+            QVERIFY(!QFile::exists(dir.filePath(gone)));
         QVERIFY(QFile::exists(dir.filePath("code.obj")));
         QVERIFY(dialogs.Messages.isEmpty());
         QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("Arquivos   "));
@@ -62,9 +71,15 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("compileButton");
-        QTest::newRow("c m8") << QByteArray("[Vortan]\r\nLING=C\r\nTIPO=M8\r\n") << "Compilador Vortan M8 - Linguagem C" << "cmdCompilaC";
-        QTest::newRow("basic m32") << QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=M32\r\n") << "Compilador Vortan M8" << "cmdCompile";
-        QTest::newRow("s lt") << QByteArray("[Vortan]\r\nLING=S\r\nTIPO=LT\r\n") << "Compilador Vortan VT1 LT" << "cmdCompile";
+        QTest::newRow("c m8") << QByteArray("[Vortan]\r\nLING=C\r\nTIPO=M8\r\n")
+                              << "Compilador Vortan M8 - Linguagem C"
+                              << "cmdCompilaC";
+        QTest::newRow("basic m32")
+            << QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=M32\r\n") << "Compilador Vortan M8"
+            << "cmdCompile";
+        QTest::newRow("s lt") << QByteArray("[Vortan]\r\nLING=S\r\nTIPO=LT\r\n")
+                              << "Compilador Vortan VT1 LT"
+                              << "cmdCompile";
     }
     void restoresLanguageThenBoard() {
         QFETCH(QByteArray, ini);
@@ -125,9 +140,10 @@ private slots:
 
         for (const char* saved : {"COM2", "COM3", "COM7"}) {
             QTemporaryDir dir;
-            WriteFile(dir.filePath("VT.INI"), "[Portas]\r\nCOM1=/dev/nonexistent-tty\r\nCOM2=" + com2.slave.toLocal8Bit() +
-                                                  "\r\nCOM3=" + com3.slave.toLocal8Bit() +
-                                                  "\r\nCOM4=/dev/nonexistent-tty\r\n[Vortan]\r\nCOM=" + saved + "\r\n");
+            WriteFile(dir.filePath("VT.INI"),
+                      "[Portas]\r\nCOM1=/dev/nonexistent-tty\r\nCOM2=" + com2.slave.toLocal8Bit() +
+                          "\r\nCOM3=" + com3.slave.toLocal8Bit() +
+                          "\r\nCOM4=/dev/nonexistent-tty\r\n[Vortan]\r\nCOM=" + saved + "\r\n");
             ScriptedDialogs dialogs;
             MainWindow w(dir.path(), false, &dialogs);
             QVERIFY(!Part<QAction>(w, "mnuCOM1")->isEnabled());
@@ -136,7 +152,8 @@ private slots:
             QVERIFY(!Part<QAction>(w, "mnuCOM4")->isEnabled());
             QCOMPARE(Part<QAction>(w, "mnuCOM2")->isChecked(), QByteArray(saved) == "COM2");
             QVERIFY(!Part<QAction>(w, "mnuCOM3")->isChecked());
-            QCOMPARE(w.Work().Port().PortName(), QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
+            QCOMPARE(w.Work().Port().PortName(),
+                     QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
             QVERIFY(!Part<QAction>(w, "mnuCOM7")->isChecked());
         }
     }
@@ -150,13 +167,17 @@ private slots:
         QTest::addColumn<bool>("saved");
         using B = QList<Dialogs::Button>;
         QTest::newRow("fim unchanged") << "fim" << false << false << B{} << true << false;
-        QTest::newRow("fim cancel") << "fim" << true << true << B{Dialogs::Cancel} << false << false;
+        QTest::newRow("fim cancel")
+            << "fim" << true << true << B{Dialogs::Cancel} << false << false;
         QTest::newRow("fim no") << "fim" << true << true << B{Dialogs::No} << true << false;
         QTest::newRow("fim yes named") << "fim" << true << true << B{Dialogs::Yes} << true << true;
-        QTest::newRow("fim yes unnamed, dialog cancelled") << "fim" << true << false << B{Dialogs::Yes} << false << false;
+        QTest::newRow("fim yes unnamed, dialog cancelled")
+            << "fim" << true << false << B{Dialogs::Yes} << false << false;
         QTest::newRow("close no") << "close" << true << true << B{Dialogs::No} << true << false;
-        QTest::newRow("close yes named") << "close" << true << true << B{Dialogs::Yes} << true << true;
-        QTest::newRow("close yes unnamed, dialog cancelled") << "close" << true << false << B{Dialogs::Yes} << false << false;
+        QTest::newRow("close yes named")
+            << "close" << true << true << B{Dialogs::Yes} << true << true;
+        QTest::newRow("close yes unnamed, dialog cancelled")
+            << "close" << true << false << B{Dialogs::Yes} << false << false;
         QTest::newRow("sair unchanged") << "sair" << false << true << B{} << true << false;
     }
     void exitCommands() {
@@ -176,9 +197,12 @@ private slots:
         w.show();
         if (named) w.mnuRecente1Click();
         if (modified) QTest::keyClicks(Part<ColorMemo>(w, "RichEdit1"), "x");
-        if (command == "fim") w.cmdEndClick();
-        else if (command == "sair") w.FileExit();
-        else w.close();
+        if (command == "fim")
+            w.cmdEndClick();
+        else if (command == "sair")
+            w.FileExit();
+        else
+            w.close();
         QCOMPARE(w.ProgramEnded(), ended);
         QCOMPARE(w.isVisible(), !ended);
         QCOMPARE(dialogs.Messages.size(), modified ? 1 : 0);

@@ -1,10 +1,10 @@
 #include "board/serialport.h"
-#include "sim/simbackend.h"
 #include "board/ui/frmdebug.h"
-#include "sim/vt1board.h"
-#include "support/scripteddialogs.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
+#include "sim/simbackend.h"
+#include "sim/vt1board.h"
+#include "support/scripteddialogs.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 

@@ -80,7 +80,8 @@ struct Fixture {
     Fixture() {
         source = dir.filePath(QStringLiteral("prog.bas"));
         Write(source, "print 1\r\n");
-        Write(dir.filePath(QStringLiteral("VT.INI")), "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
+        Write(dir.filePath(QStringLiteral("VT.INI")),
+              "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
         work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
         work->Restore();
         work->StartEmpty();
@@ -118,7 +119,8 @@ private slots:
         QTest::newRow("novo no") << "novo" << true << no << false << true << false;
         QTest::newRow("novo cancel") << "novo" << true << cancel << false << false << false;
         QTest::newRow("novo yes named") << "novo" << true << yes << true << true << true;
-        QTest::newRow("novo yes unnamed, dialog cancelled") << "novo" << true << yes << false << false << false;
+        QTest::newRow("novo yes unnamed, dialog cancelled")
+            << "novo" << true << yes << false << false << false;
         QTest::newRow("abrir no") << "abrir" << true << no << false << true << false;
         QTest::newRow("abrir cancel") << "abrir" << true << cancel << false << false << false;
         QTest::newRow("abrir yes named") << "abrir" << true << yes << true << true << true;
@@ -138,12 +140,17 @@ private slots:
         Write(other, "end\r\n");
         if (answer) f.dialogs.Answers << Dialogs::Button(answer);
         f.dialogs.OpenNames << other;
-        if (command == QLatin1String("novo")) f.work->FileNew();
-        else f.work->FileOpen();
+        if (command == QLatin1String("novo"))
+            f.work->FileNew();
+        else
+            f.work->FileOpen();
 
         QCOMPARE(f.dialogs.Texts(), modified ? QStringList{kQuestion} : QStringList{});
-        if (modified) QCOMPARE(f.dialogs.Messages[0].Buttons, int(Dialogs::Yes | Dialogs::No | Dialogs::Cancel));
-        const QStringList after = command == QLatin1String("novo") ? QStringList{} : QStringList{QStringLiteral("end")};
+        if (modified)
+            QCOMPARE(f.dialogs.Messages[0].Buttons,
+                     int(Dialogs::Yes | Dialogs::No | Dialogs::Cancel));
+        const QStringList after =
+            command == QLatin1String("novo") ? QStringList{} : QStringList{QStringLiteral("end")};
         QCOMPARE(f.view.Lines, replaced ? after : before);
         QCOMPARE(Read(f.source) == "print 1\r\nx\r\n", saved);
         if (replaced && command == QLatin1String("abrir")) {
@@ -161,12 +168,16 @@ private slots:
         Write(path, "for b0 = 1 to 3\r\nnext\r\n");
         f.dialogs.OpenNames << path;
         f.work->FileOpen();
-        QCOMPARE(f.view.Lines, QStringList({QStringLiteral("for b0 = 1 to 3"), QStringLiteral("next")}));
+        QCOMPARE(f.view.Lines,
+                 QStringList({QStringLiteral("for b0 = 1 to 3"), QStringLiteral("next")}));
         QCOMPARE(f.view.Caret, Workspace::kCaretOffsetAfterOpen);
         QCOMPARE(f.view.Recent, path);
         QCOMPARE(f.work->DirFonte(), sub + QLatin1Char('/'));
-        QCOMPARE(f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("dir"), QString()), sub + QLatin1Char('/'));
-        QCOMPARE(f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("RECENTE1"), QString()), path);
+        QCOMPARE(f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("dir"), QString()),
+                 sub + QLatin1Char('/'));
+        QCOMPARE(
+            f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("RECENTE1"), QString()),
+            path);
         QCOMPARE(f.dialogs.OpenSpecs.value(0).Dir, QStringLiteral("c:\\"));
     }
 
@@ -233,12 +244,14 @@ private slots:
         f.work->OpenRecent();
         if (modified) f.view.Type(*f.work, QStringLiteral("x"));
         if (answer) f.dialogs.Answers << Dialogs::Button(answer);
-        const bool ended = command == QLatin1String("fim") ? f.work->EndCommand() : f.work->CloseRequest();
+        const bool ended =
+            command == QLatin1String("fim") ? f.work->EndCommand() : f.work->CloseRequest();
         QCOMPARE(ended, ends);
         QCOMPARE(f.dialogs.Messages.size(), modified ? 1 : 0);
         if (modified) {
-            const int buttons = command == QLatin1String("fim") ? (Dialogs::Yes | Dialogs::No | Dialogs::Cancel)
-                                                                : (Dialogs::Yes | Dialogs::No);
+            const int buttons = command == QLatin1String("fim")
+                                    ? (Dialogs::Yes | Dialogs::No | Dialogs::Cancel)
+                                    : (Dialogs::Yes | Dialogs::No);
             QCOMPARE(f.dialogs.Messages[0].Title, QStringLiteral("Salvar?"));
             QCOMPARE(f.dialogs.Messages[0].Buttons, buttons);
         }
@@ -256,8 +269,9 @@ private slots:
         QTest::addColumn<QString>("message");
         using K = Workspace::Kind;
         const QString portBusy = SerialPort::BusyMessage(QStringLiteral("first"));
-        const QString building = QStringLiteral("A compilação (first) está em andamento. Espere que ela termine "
-                                                "antes de iniciar outro comando.");
+        const QString building =
+            QStringLiteral("A compilação (first) está em andamento. Espere que ela termine "
+                           "antes de iniciar outro comando.");
         QTest::newRow("build during build") << int(K::Build) << int(K::Build) << true << building;
         QTest::newRow("port during build") << int(K::Build) << int(K::Port) << true << building;
         QTest::newRow("build during port") << int(K::Port) << int(K::Build) << true << portBusy;
@@ -274,7 +288,8 @@ private slots:
         bool secondRan = false;
         bool accepted = false;
         f.work->Run(QStringLiteral("first"), Workspace::Kind(first), [&] {
-            accepted = f.work->Run(QStringLiteral("second"), Workspace::Kind(second), [&] { secondRan = true; });
+            accepted = f.work->Run(QStringLiteral("second"), Workspace::Kind(second),
+                                   [&] { secondRan = true; });
         });
         QCOMPARE(accepted, !refused);
         QCOMPARE(secondRan, !refused);
@@ -292,7 +307,8 @@ private slots:
             f.work->SetCompilado(true); // the build's end
         });
         QVERIFY(!f.work->Compilado());
-        f.work->Run(QStringLiteral("Compile"), Workspace::Kind::Build, [&] { f.work->SetCompilado(true); });
+        f.work->Run(QStringLiteral("Compile"), Workspace::Kind::Build,
+                    [&] { f.work->SetCompilado(true); });
         QVERIFY(f.work->Compilado());
     }
 

@@ -18,10 +18,18 @@ Dialogs::Button QtDialogs::Message(const QString& title, const QString& text, Ic
     box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
-    case Information: box.setIcon(QMessageBox::Information); break;
-    case Warning: box.setIcon(QMessageBox::Warning); break;
-    case Critical: box.setIcon(QMessageBox::Critical); break;
-    case Question: box.setIcon(QMessageBox::Question); break;
+    case Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     struct Pair {
         Button ours;
@@ -34,8 +42,10 @@ Dialogs::Button QtDialogs::Message(const QString& title, const QString& text, Ic
                           {Cancel, QMessageBox::Cancel, "Cancelar"}};
     for (const Pair& p : pairs)
         if (buttons & p.ours) box.addButton(p.qt)->setText(QString::fromUtf8(p.text));
-    if (buttons & Cancel) box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & No) box.setEscapeButton(QMessageBox::No);
+    if (buttons & Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & No)
+        box.setEscapeButton(QMessageBox::No);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const Pair& p : pairs)
@@ -52,8 +62,10 @@ QStringList QtDialogs::QtFilters(const QString& filter) {
         QStringList patterns;
         for (const QString& p : pattern.split(QLatin1Char(';'))) {
             patterns << p;
-            if (p.toLower() != p) patterns << p.toLower();
-            else if (p.toUpper() != p) patterns << p.toUpper();
+            if (p.toLower() != p)
+                patterns << p.toLower();
+            else if (p.toUpper() != p)
+                patterns << p.toUpper();
         }
         QString desc = parts[i];
         const int paren = desc.indexOf(QLatin1Char('('));

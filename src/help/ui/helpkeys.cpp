@@ -1,6 +1,5 @@
 #include "help/ui/helpkeys.h"
 
-
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -42,7 +41,8 @@ int HelpKeys::ContextFor(QObject* watched) const {
 
 std::optional<HelpTopics::WordTopic> HelpKeys::WordAtCaret() const {
     const QTextCursor c = m_target->HelpKeysEditor()->textCursor();
-    return HelpTopics::TopicForWord(c.block().text(), c.positionInBlock(), m_target->HelpKeysVt1Words());
+    return HelpTopics::TopicForWord(c.block().text(), c.positionInBlock(),
+                                    m_target->HelpKeysVt1Words());
 }
 
 QMenu* HelpKeys::EditorContextMenu(const QPoint& pos) {
@@ -60,7 +60,8 @@ QMenu* HelpKeys::EditorContextMenu(const QPoint& pos) {
         QAction* help = menu->addAction(QStringLiteral("Ajuda: ") + topic->Word);
         help->setObjectName(QStringLiteral("mnuAjudaPalavra"));
         const int context = topic->Context;
-        connect(help, &QAction::triggered, this, [this, context] { m_target->HelpCommand(context); });
+        connect(help, &QAction::triggered, this,
+                [this, context] { m_target->HelpCommand(context); });
     }
     return menu;
 }
@@ -70,7 +71,8 @@ bool HelpKeys::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1) return false;
         if (key->modifiers() == Qt::ControlModifier &&
-            QApplication::focusWidget() == m_target->HelpKeysEditor() && watched == m_target->HelpKeysEditor()) {
+            QApplication::focusWidget() == m_target->HelpKeysEditor() &&
+            watched == m_target->HelpKeysEditor()) {
             if (const auto topic = WordAtCaret()) m_target->HelpCommand(topic->Context);
             return true;
         }

@@ -28,9 +28,13 @@ void frmErro::BringUp() {
     activateWindow();
 }
 
-void frmErro::SetText(const QString& text) { m_memo->SetLines(SplitTextLines(text)); }
+void frmErro::SetText(const QString& text) {
+    m_memo->SetLines(SplitTextLines(text));
+}
 
-QString frmErro::Text() const { return m_memo->Lines().join(QStringLiteral("\r\n")); }
+QString frmErro::Text() const {
+    return m_memo->Lines().join(QStringLiteral("\r\n"));
+}
 
 void frmErro::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -3,14 +3,14 @@
 #include "board/portmap.h"
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
-#include "toolchain/ui/frmerro.h"
+#include "common/ui/qtdialogs.h"
+#include "common/vortanerror.h"
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
+#include "toolchain/ui/frmerro.h"
 #include "workspace/formlayout.h"
-#include "common/ui/qtdialogs.h"
 #include "workspace/ui/toolicons.h"
-#include "common/vortanerror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,16 +51,20 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Compilador Vortan"));
     m_work->Runner().SetBusyHook([](bool on) {
-        if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     });
     CreateControls();
     CreateMenus();
-    resize(kDesignWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
+    resize(kDesignWidth - kFrameWidth,
+           kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
     Workspace& work = *m_work;
-    m_frmDebug = new frmDebug(&work.Port(), m_dialogs, [&work] { return work.Cancelado(); },
-                              [&work](bool on) { work.SetCancelado(on); }, this);
+    m_frmDebug = new frmDebug(
+        &work.Port(), m_dialogs, [&work] { return work.Cancelado(); },
+        [&work](bool on) { work.SetCancelado(on); }, this);
     CreateAvrBoardParts();
     CreateHelpWindows();
     qApp->installEventFilter(this);
@@ -103,28 +107,44 @@ void MainWindow::CreateControls() {
     lblNome->adjustSize();
 
     cmdNew = AddButton(QStringLiteral("cmdNew"), QStringLiteral("Novo"), QStringLiteral("new"), 8);
-    cmdOpen = AddButton(QStringLiteral("cmdOpen"), QStringLiteral("Abrir"), QStringLiteral("open"), 32);
-    cmdSave = AddButton(QStringLiteral("cmdSave"), QStringLiteral("Salvar"), QStringLiteral("save"), 56);
+    cmdOpen =
+        AddButton(QStringLiteral("cmdOpen"), QStringLiteral("Abrir"), QStringLiteral("open"), 32);
+    cmdSave =
+        AddButton(QStringLiteral("cmdSave"), QStringLiteral("Salvar"), QStringLiteral("save"), 56);
     cmdSave->setEnabled(false);
-    cmdCut = AddButton(QStringLiteral("cmdCut"), QStringLiteral("Cortar"), QStringLiteral("cut"), 88);
-    cmdCopy = AddButton(QStringLiteral("cmdCopy"), QStringLiteral("Copiar"), QStringLiteral("copy"), 112);
-    cmdPaste = AddButton(QStringLiteral("cmdPaste"), QStringLiteral("Colar"), QStringLiteral("paste"), 136);
-    cmdCompile = AddButton(QStringLiteral("cmdCompile"), QStringLiteral("Compile"), QStringLiteral("compile"), 168);
-    cmdDebug = AddButton(QStringLiteral("cmdDebug"), QStringLiteral("Debug"), QStringLiteral("debug"), 192);
-    cmdDownload = AddButton(QStringLiteral("cmdDownload"), QStringLiteral("Download"), QStringLiteral("download"), 216);
+    cmdCut =
+        AddButton(QStringLiteral("cmdCut"), QStringLiteral("Cortar"), QStringLiteral("cut"), 88);
+    cmdCopy =
+        AddButton(QStringLiteral("cmdCopy"), QStringLiteral("Copiar"), QStringLiteral("copy"), 112);
+    cmdPaste = AddButton(QStringLiteral("cmdPaste"), QStringLiteral("Colar"),
+                         QStringLiteral("paste"), 136);
+    cmdCompile = AddButton(QStringLiteral("cmdCompile"), QStringLiteral("Compile"),
+                           QStringLiteral("compile"), 168);
+    cmdDebug = AddButton(QStringLiteral("cmdDebug"), QStringLiteral("Debug"),
+                         QStringLiteral("debug"), 192);
+    cmdDownload = AddButton(QStringLiteral("cmdDownload"), QStringLiteral("Download"),
+                            QStringLiteral("download"), 216);
     // The AVR set stands in the place of the VT1 set; only one of the two is visible.
-    cmdCompilaM8 = AddButton(QStringLiteral("cmdCompilaM8"), QStringLiteral("Compila"), QStringLiteral("compile"), 168);
-    cmdCompilaC = AddButton(QStringLiteral("cmdCompilaC"), QStringLiteral("Compila C"), QStringLiteral("compilec"), 168);
-    cmdGravaM8 = AddButton(QStringLiteral("cmdGravaM8"), QStringLiteral("Compila e Grava"), QStringLiteral("grava"), 192);
-    cmdResetOn = AddButton(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"), QStringLiteral("reseton"), 224);
-    cmdReset = AddButton(QStringLiteral("cmdReset"), QString::fromUtf8("Reset Momentâneo"), QStringLiteral("reset"), 248);
-    cmdResetOff = AddButton(QStringLiteral("cmdResetOff"), QStringLiteral("Mantem em Reset"), QStringLiteral("resetoff"), 272);
-    cmdTerminal = AddButton(QStringLiteral("cmdTerminal"), QStringLiteral("Terminal"), QStringLiteral("terminal"), 304);
-    cmdRun = AddButton(QStringLiteral("cmdRun"), QStringLiteral("Executa"), QStringLiteral("run"), 440);
+    cmdCompilaM8 = AddButton(QStringLiteral("cmdCompilaM8"), QStringLiteral("Compila"),
+                             QStringLiteral("compile"), 168);
+    cmdCompilaC = AddButton(QStringLiteral("cmdCompilaC"), QStringLiteral("Compila C"),
+                            QStringLiteral("compilec"), 168);
+    cmdGravaM8 = AddButton(QStringLiteral("cmdGravaM8"), QStringLiteral("Compila e Grava"),
+                           QStringLiteral("grava"), 192);
+    cmdResetOn = AddButton(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"),
+                           QStringLiteral("reseton"), 224);
+    cmdReset = AddButton(QStringLiteral("cmdReset"), QString::fromUtf8("Reset Momentâneo"),
+                         QStringLiteral("reset"), 248);
+    cmdResetOff = AddButton(QStringLiteral("cmdResetOff"), QStringLiteral("Mantem em Reset"),
+                            QStringLiteral("resetoff"), 272);
+    cmdTerminal = AddButton(QStringLiteral("cmdTerminal"), QStringLiteral("Terminal"),
+                            QStringLiteral("terminal"), 304);
+    cmdRun =
+        AddButton(QStringLiteral("cmdRun"), QStringLiteral("Executa"), QStringLiteral("run"), 440);
     cmdRun->setVisible(false);
     cmdEnd = AddButton(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStringLiteral("end"), 592);
-    for (QToolButton* b : {cmdCompilaM8, cmdCompilaC, cmdGravaM8, cmdResetOn, cmdReset,
-                           cmdResetOff, cmdTerminal})
+    for (QToolButton* b :
+         {cmdCompilaM8, cmdCompilaC, cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal})
         b->setVisible(false);
 
     connect(cmdNew, &QToolButton::clicked, this, &MainWindow::FileNew);
@@ -211,7 +231,8 @@ void MainWindow::CreateMenus() {
     mnuNovo = mnuArquivos->addAction(QStringLiteral("Novo"), this, &MainWindow::FileNew);
     mnuAbrir = mnuArquivos->addAction(QStringLiteral("Abrir..."), this, &MainWindow::FileOpen);
     mnuSalvar = mnuArquivos->addAction(QStringLiteral("Salvar"), this, [this] { FileSave(); });
-    mnuSalvarComo = mnuArquivos->addAction(QStringLiteral("Salvar como..."), this, [this] { FileSaveAs(); });
+    mnuSalvarComo =
+        mnuArquivos->addAction(QStringLiteral("Salvar como..."), this, [this] { FileSaveAs(); });
     mnuArquivos->addSeparator();
     mnuImprimir = mnuArquivos->addAction(QStringLiteral("Imprimir"), this, &MainWindow::FilePrint);
     mnuSetupImpressora = mnuArquivos->addAction(QStringLiteral("Setup da Impressora..."), this,
@@ -236,20 +257,26 @@ void MainWindow::CreateMenus() {
         mnuCOM[i]->setCheckable(true);
         const bool command = i < Workspace::kPortCommands;
         mnuCOM[i]->setEnabled(command);
-        if (command) connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
+        if (command)
+            connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
     }
     mnuFerramentas->addSeparator();
-    mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this, &MainWindow::mnuBASICClick);
+    mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this,
+                                         &MainWindow::mnuBASICClick);
     mnuC = mnuFerramentas->addAction(QStringLiteral("Linguagem C"), this, &MainWindow::mnuCClick);
     mnuFerramentas->addSeparator();
     mnuUpgrade = mnuFerramentas->addAction(QString::fromUtf8("Verificar nova versão"), this,
                                            &MainWindow::mnuUpgradeClick);
     mnuFerramentas->addSeparator();
-    mnuVT1LT = mnuFerramentas->addAction(QStringLiteral("Vortan 1 LT"), this, &MainWindow::mnuVT1LTClick);
+    mnuVT1LT =
+        mnuFerramentas->addAction(QStringLiteral("Vortan 1 LT"), this, &MainWindow::mnuVT1LTClick);
     mnuVT1 = mnuFerramentas->addAction(QStringLiteral("Vortan 1"), this, &MainWindow::mnuVT1Click);
-    mnuVTM8 = mnuFerramentas->addAction(QStringLiteral("Vortan M8"), this, &MainWindow::mnuVTM8Click);
-    mnuVTM16 = mnuFerramentas->addAction(QStringLiteral("Vortan M16"), this, &MainWindow::mnuVTM16Click);
-    mnuVTM32 = mnuFerramentas->addAction(QStringLiteral("Vortan M32"), this, &MainWindow::mnuVTM32Click);
+    mnuVTM8 =
+        mnuFerramentas->addAction(QStringLiteral("Vortan M8"), this, &MainWindow::mnuVTM8Click);
+    mnuVTM16 =
+        mnuFerramentas->addAction(QStringLiteral("Vortan M16"), this, &MainWindow::mnuVTM16Click);
+    mnuVTM32 =
+        mnuFerramentas->addAction(QStringLiteral("Vortan M32"), this, &MainWindow::mnuVTM32Click);
     for (QAction* a : {mnuBASIC, mnuC, mnuVT1LT, mnuVT1, mnuVTM8, mnuVTM16, mnuVTM32}) {
         a->setCheckable(true);
         // A check mark changes only through the command, never by the click itself.
@@ -262,14 +289,31 @@ void MainWindow::CreateMenus() {
 
     // Tests find the menus and their items by these names.
     const std::pair<QObject*, const char*> names[] = {
-        {mnuArquivos, "mnuArquivos"}, {mnuEditar, "mnuEditar"}, {mnuFerramentas, "mnuFerramentas"},
-        {mnuAjuda, "mnuAjuda"}, {mnuPortaSerial, "mnuPortaSerial"}, {mnuNovo, "mnuNovo"},
-        {mnuAbrir, "mnuAbrir"}, {mnuSalvar, "mnuSalvar"}, {mnuSalvarComo, "mnuSalvarComo"},
-        {mnuImprimir, "mnuImprimir"}, {mnuSetupImpressora, "mnuSetupImpressora"}, {mnuSair, "mnuSair"},
-        {mnuRecente1, "mnuRecente1"}, {mnuDesfazer, "mnuDesfazer"}, {mnuCortar, "mnuCortar"},
-        {mnuCopiar, "mnuCopiar"}, {mnuColar, "mnuColar"}, {mnuBASIC, "mnuBASIC"}, {mnuC, "mnuC"},
-        {mnuUpgrade, "mnuUpgrade"}, {mnuVT1LT, "mnuVT1LT"}, {mnuVT1, "mnuVT1"}, {mnuVTM8, "mnuVTM8"},
-        {mnuVTM16, "mnuVTM16"}, {mnuVTM32, "mnuVTM32"},
+        {mnuArquivos, "mnuArquivos"},
+        {mnuEditar, "mnuEditar"},
+        {mnuFerramentas, "mnuFerramentas"},
+        {mnuAjuda, "mnuAjuda"},
+        {mnuPortaSerial, "mnuPortaSerial"},
+        {mnuNovo, "mnuNovo"},
+        {mnuAbrir, "mnuAbrir"},
+        {mnuSalvar, "mnuSalvar"},
+        {mnuSalvarComo, "mnuSalvarComo"},
+        {mnuImprimir, "mnuImprimir"},
+        {mnuSetupImpressora, "mnuSetupImpressora"},
+        {mnuSair, "mnuSair"},
+        {mnuRecente1, "mnuRecente1"},
+        {mnuDesfazer, "mnuDesfazer"},
+        {mnuCortar, "mnuCortar"},
+        {mnuCopiar, "mnuCopiar"},
+        {mnuColar, "mnuColar"},
+        {mnuBASIC, "mnuBASIC"},
+        {mnuC, "mnuC"},
+        {mnuUpgrade, "mnuUpgrade"},
+        {mnuVT1LT, "mnuVT1LT"},
+        {mnuVT1, "mnuVT1"},
+        {mnuVTM8, "mnuVTM8"},
+        {mnuVTM16, "mnuVTM16"},
+        {mnuVTM32, "mnuVTM32"},
     };
     for (const auto& [object, name] : names)
         object->setObjectName(QLatin1String(name));
@@ -311,7 +355,8 @@ QSize MainWindow::OuterSize() const {
 
 void MainWindow::FormResize() {
     const QSize outer = OuterSize();
-    const FormLayout l = FormLayout::Compute(outer.width(), outer.height(), m_work->MostrandoErro());
+    const FormLayout l =
+        FormLayout::Compute(outer.width(), outer.height(), m_work->MostrandoErro());
     PageControl1->setGeometry(l.PageControl1);
     RichEdit1->setGeometry(l.RichEdit1);
     Memo1->setGeometry(l.Memo1);
@@ -330,8 +375,9 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The window previews keys before its controls: Escape reaches it from any control and
     // still goes on to that control.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
         m_work->SetCancelado(true);
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
@@ -340,7 +386,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::ShowCaretLine() { Panel1->setText(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1)); }
+void MainWindow::ShowCaretLine() {
+    Panel1->setText(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1));
+}
 
 // --- board and language
 
@@ -368,15 +416,21 @@ void MainWindow::ApplyTarget() {
     mnuVTM32->setChecked(b == Board::M32);
     setWindowTitle(target.Caption());
     const bool avr = target.Buttons() == TargetModel::ButtonSet::Avr;
-    for (QToolButton* btn : {cmdCompile, cmdDebug, cmdDownload}) btn->setVisible(!avr);
-    for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal}) btn->setVisible(avr);
+    for (QToolButton* btn : {cmdCompile, cmdDebug, cmdDownload})
+        btn->setVisible(!avr);
+    for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal})
+        btn->setVisible(avr);
     cmdCompilaM8->setVisible(avr && !target.CompileCShown());
     cmdCompilaC->setVisible(avr && target.CompileCShown());
 }
 
-void MainWindow::SetRuleEnabled(int position, bool on) { RichEdit1->SetRuleEnabled(position, on); }
+void MainWindow::SetRuleEnabled(int position, bool on) {
+    RichEdit1->SetRuleEnabled(position, on);
+}
 
-void MainWindow::SetRuleZOrder(int position, int zOrder) { RichEdit1->SetRuleZOrder(position, zOrder); }
+void MainWindow::SetRuleZOrder(int position, int zOrder) {
+    RichEdit1->SetRuleZOrder(position, zOrder);
+}
 
 // --- exit
 
@@ -391,7 +445,9 @@ void MainWindow::cmdEndClick() {
     if (m_work->EndCommand()) EndProgram();
 }
 
-void MainWindow::FileExit() { close(); }
+void MainWindow::FileExit() {
+    close();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_ending) {
@@ -409,15 +465,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // --- clipboard
 
-void MainWindow::EditCut() { RichEdit1->cut(); }
+void MainWindow::EditCut() {
+    RichEdit1->cut();
+}
 
-void MainWindow::EditCopy() { RichEdit1->copy(); }
+void MainWindow::EditCopy() {
+    RichEdit1->copy();
+}
 
-void MainWindow::cmdPasteClick() { RichEdit1->paste(); }
+void MainWindow::cmdPasteClick() {
+    RichEdit1->paste();
+}
 
 // --- WorkspaceView
 
-QStringList MainWindow::SourceLines() const { return RichEdit1->Lines(); }
+QStringList MainWindow::SourceLines() const {
+    return RichEdit1->Lines();
+}
 
 void MainWindow::SetSourceLines(const QStringList& lines) {
     RichEdit1->SetLines(lines);
@@ -429,11 +493,17 @@ void MainWindow::ClearSource() {
     RichEdit1->GoToLine(0);
 }
 
-bool MainWindow::SourceModified() const { return RichEdit1->document()->isModified(); }
+bool MainWindow::SourceModified() const {
+    return RichEdit1->document()->isModified();
+}
 
-void MainWindow::SetSourceModified(bool modified) { RichEdit1->document()->setModified(modified); }
+void MainWindow::SetSourceModified(bool modified) {
+    RichEdit1->document()->setModified(modified);
+}
 
-void MainWindow::SetCaretOffset(int offset) { RichEdit1->SetCaretOffset(offset); }
+void MainWindow::SetCaretOffset(int offset) {
+    RichEdit1->SetCaretOffset(offset);
+}
 
 void MainWindow::SelectSource(int start, int length) {
     RichEdit1->setFocus();
@@ -445,36 +515,62 @@ void MainWindow::ShowFileName(const QString& text) {
     lblNome->adjustSize();
 }
 
-void MainWindow::SetSaveEnabled(bool on) { cmdSave->setEnabled(on); }
+void MainWindow::SetSaveEnabled(bool on) {
+    cmdSave->setEnabled(on);
+}
 
-void MainWindow::ShowRecentFile(const QString& path) { mnuRecente1->setText(path); }
+void MainWindow::ShowRecentFile(const QString& path) {
+    mnuRecente1->setText(path);
+}
 
-void MainWindow::ShowStatus(const QString& text) { Panel1->setText(text); }
+void MainWindow::ShowStatus(const QString& text) {
+    Panel1->setText(text);
+}
 
-ErrorWindow& MainWindow::ErrorText() { return *m_frmErro; }
+ErrorWindow& MainWindow::ErrorText() {
+    return *m_frmErro;
+}
 
-void MainWindow::ShowOutput(const QStringList& lines) { Memo1->SetLines(lines); }
+void MainWindow::ShowOutput(const QStringList& lines) {
+    Memo1->SetLines(lines);
+}
 
-void MainWindow::ShowOutputPane(bool) { FormResize(); }
+void MainWindow::ShowOutputPane(bool) {
+    FormResize();
+}
 
 void MainWindow::FocusOutput() {
     Memo1->setFocus();
     Memo1->ScrollLines(-100);
 }
 
-void MainWindow::ShowAssembler(const QString& text) { MemoAsm->setPlainText(text); }
+void MainWindow::ShowAssembler(const QString& text) {
+    MemoAsm->setPlainText(text);
+}
 
-void MainWindow::ShowPortStatus(const QString& text) { Panel2->setText(text); }
+void MainWindow::ShowPortStatus(const QString& text) {
+    Panel2->setText(text);
+}
 
-QString MainWindow::PortStatus() const { return Panel2->text(); }
+QString MainWindow::PortStatus() const {
+    return Panel2->text();
+}
 
-void MainWindow::RepaintPortStatus() { Panel2->repaint(); }
+void MainWindow::RepaintPortStatus() {
+    Panel2->repaint();
+}
 
-void MainWindow::SetProgress(int position) { Panel3->SetPosition(position); }
+void MainWindow::SetProgress(int position) {
+    Panel3->SetPosition(position);
+}
 
-void MainWindow::SetProgressMax(int maxValue) { Panel3->SetMaxValue(maxValue); }
+void MainWindow::SetProgressMax(int maxValue) {
+    Panel3->SetMaxValue(maxValue);
+}
 
-void MainWindow::SetShowPercent(bool on) { Panel3->SetShowPercent(on); }
+void MainWindow::SetShowPercent(bool on) {
+    Panel3->SetShowPercent(on);
+}
 
 void MainWindow::CheckPort(const QString& name) {
     for (int i = 0; i < Workspace::kPortCommands; ++i)

@@ -30,7 +30,10 @@ class QToolButton;
 // The main window: a view over the Workspace, which holds the state and the commands' logic.
 // Its controls and commands keep the program's own names (RichEdit1, cmdCompileClick, ...);
 // the controls are private, and tests find them by object name.
-class MainWindow : public QMainWindow, public WorkspaceView, public RuleSwitches, public HelpKeysTarget {
+class MainWindow : public QMainWindow,
+                   public WorkspaceView,
+                   public RuleSwitches,
+                   public HelpKeysTarget {
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
@@ -201,11 +204,10 @@ private:
     // --- menus
     QMenu *mnuArquivos = nullptr, *mnuEditar = nullptr, *mnuFerramentas = nullptr,
           *mnuAjuda = nullptr, *mnuPortaSerial = nullptr;
-    QAction *mnuNovo = nullptr, *mnuAbrir = nullptr, *mnuSalvar = nullptr,
-            *mnuSalvarComo = nullptr, *mnuImprimir = nullptr, *mnuSetupImpressora = nullptr,
-            *mnuSair = nullptr, *mnuRecente1 = nullptr;
-    QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr,
-            *mnuColar = nullptr;
+    QAction *mnuNovo = nullptr, *mnuAbrir = nullptr, *mnuSalvar = nullptr, *mnuSalvarComo = nullptr,
+            *mnuImprimir = nullptr, *mnuSetupImpressora = nullptr, *mnuSair = nullptr,
+            *mnuRecente1 = nullptr;
+    QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
     std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
     QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr;
     QAction *mnuVT1LT = nullptr, *mnuVT1 = nullptr, *mnuVTM8 = nullptr, *mnuVTM16 = nullptr,

@@ -1,12 +1,12 @@
 // The Ajuda menu, the help windows and the upgrade command of the main window.
 #include "workspace/ui/mainwindow.h"
 
-#include "help/helptopics.h"
-#include "help/ui/frmabout.h"
-#include "help/ui/frmhelp.h"
 #include "common/ui/frmmessage.h"
 #include "common/vortanerror.h"
 #include "editor/ui/colormemo.h"
+#include "help/helptopics.h"
+#include "help/ui/frmabout.h"
+#include "help/ui/frmhelp.h"
 #include "help/ui/helpkeys.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "upgrade/webupdate.h"
@@ -33,9 +33,13 @@ void MainWindow::HelpCommand(int context) {
     m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
 }
 
-QPlainTextEdit* MainWindow::HelpKeysEditor() { return RichEdit1; }
+QPlainTextEdit* MainWindow::HelpKeysEditor() {
+    return RichEdit1;
+}
 
-bool MainWindow::HelpKeysVt1Words() const { return IsVt1(m_work->TargetBoard()); }
+bool MainWindow::HelpKeysVt1Words() const {
+    return IsVt1(m_work->TargetBoard());
+}
 
 void MainWindow::BuildHelpMenu() {
     // The English commands by caption, for the Portuguese entries that run them.

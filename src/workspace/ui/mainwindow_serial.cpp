@@ -38,7 +38,8 @@ void MainWindow::cmdDebugClick() {
 void MainWindow::cmdTerminalClick() {
     m_work->Run(QStringLiteral("Terminal"), Workspace::Kind::Port, [this] {
         SerialPort& port = m_work->Port();
-        if (ResetControl::BusyElsewhere(port)) throw VortanError(SerialPort::BusyMessage(port.Owner()));
+        if (ResetControl::BusyElsewhere(port))
+            throw VortanError(SerialPort::BusyMessage(port.Owner()));
         m_frmTerminal->exec();
     });
 }
