@@ -4,11 +4,10 @@
 
 class Dialogs;
 
-// What a board protocol (download, programming) reports to and reads from: the main window,
-// the command-line front end and the tests each implement it. Protocols never touch widgets.
-class SerialHost {
+// What a board protocol shows while it runs: the port status panel and the progress bar.
+class PortReport {
 public:
-    virtual ~SerialHost() = default;
+    virtual ~PortReport() = default;
 
     // The middle status panel (Panel2).
     virtual void ShowPortStatus(const QString& text) = 0;
@@ -20,7 +19,13 @@ public:
     virtual void SetProgress(int position) = 0;
     virtual void SetProgressMax(int maxValue) = 0;
     virtual void SetShowPercent(bool on) = 0;
+};
 
+// What a board protocol (download, programming) reports to and reads from: the workspace
+// (for the main window), the command-line front end and the tests each implement it.
+// Protocols never touch widgets.
+class SerialHost : public PortReport {
+public:
     // Escape (Ctrl-C in the command line): polled by every wait of a protocol loop.
     virtual bool Cancelado() const = 0;
     virtual void SetCancelado(bool on) = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/vortanerror.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Every modal question, notice and file or printer dialog goes through this interface: the
 // main window shows real dialogs, the command-line front end prints the text and takes the
@@ -38,6 +41,18 @@ public:
     // The general failure handler's box: the failure's text with an error icon.
     void Failure(const QString& text) {
         Message(QStringLiteral("Compilador Vortan"), text, Critical, Ok);
+    }
+    // Runs a command; a failure it raises (VortanError) is shown as the general failure
+    // handler does, and false is returned. The one place where a command's failure meets the
+    // user.
+    bool Guard(const std::function<void()>& command) {
+        try {
+            command();
+            return true;
+        } catch (const VortanError& e) {
+            Failure(e.Text());
+            return false;
+        }
     }
     // An error box with an OK button ("Erro gravando o arquivo", ...).
     void Error(const QString& text) { Message(QStringLiteral("Erro"), text, Critical, Ok); }

@@ -8,19 +8,11 @@
 
 class Dialogs;
 
-// What a build pipeline reads from and reports to: the main window, the command-line front
-// end and the tests each implement it. Pipelines never touch widgets.
-class BuildHost {
+// What a build shows: the status panel, the error window, the output pane and the assembler
+// listing.
+class BuildReport {
 public:
-    virtual ~BuildHost() = default;
-
-    // The source editor's lines.
-    virtual QStringList EditorLines() const = 0;
-    virtual Board TargetBoard() const = 0;
-    virtual bool LanguageIsBasic() const = 0;
-
-    virtual bool Compilado() const = 0;
-    virtual void SetCompilado(bool built) = 0;
+    virtual ~BuildReport() = default;
 
     // The left status panel (line indicator and memory use).
     virtual void ShowStatus(const QString& text) = 0;
@@ -34,11 +26,24 @@ public:
     // Gives the output pane the input focus and shows its first line.
     virtual void FocusOutput() {}
 
-    // Selects the n-th non-empty source line (MarcaLinha).
-    virtual void MarcaLinha(int n) = 0;
-
     // The "Assembler" tab's text.
     virtual void ShowAssembler(const QString& text) = 0;
+};
+
+// What a build pipeline reads from and reports to: the workspace (for the main window), the
+// command-line front end and the tests each implement it. Pipelines never touch widgets.
+class BuildHost : public BuildReport {
+public:
+    // The source editor's lines.
+    virtual QStringList EditorLines() const = 0;
+    virtual Board TargetBoard() const = 0;
+    virtual bool LanguageIsBasic() const = 0;
+
+    virtual bool Compilado() const = 0;
+    virtual void SetCompilado(bool built) = 0;
+
+    // Selects the n-th non-empty source line (MarcaLinha).
+    virtual void MarcaLinha(int n) = 0;
 
     virtual Dialogs& Dialog() = 0;
 };

@@ -234,11 +234,7 @@ bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>&
     m_running = name;
     m_runningKind = kind;
     if (outer.isEmpty()) m_editedWhileRunning = false;
-    try {
-        command();
-    } catch (const VortanError& e) {
-        m_dialogs.Failure(e.Text());
-    }
+    m_dialogs.Guard(command);
     if (outer.isEmpty() && m_editedWhileRunning) m_compilado = false;
     m_running = outer;
     m_runningKind = outerKind;

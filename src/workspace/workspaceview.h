@@ -1,16 +1,16 @@
 #pragma once
 
+#include "board/serialhost.h"
+#include "toolchain/buildhost.h"
+
 #include <QString>
 #include <QStringList>
 
-class ErrorWindow;
-
 // What the workspace shows and edits through: the main window, or a windowless stand-in in
-// the tests. Every call is a change of what the user sees; the workspace keeps the state.
-class WorkspaceView {
+// the tests and the command line. Every call is a change of what the user sees; the
+// workspace keeps the state.
+class WorkspaceView : public BuildReport, public PortReport {
 public:
-    virtual ~WorkspaceView() = default;
-
     // --- the source editor
     virtual QStringList SourceLines() const = 0;
     // Replaces the text with these lines and puts the caret on the first line.
@@ -31,28 +31,8 @@ public:
     // The recent-file entry of the Arquivos menu.
     virtual void ShowRecentFile(const QString& path) = 0;
 
-    // --- build reports
-    // The left status panel: the caret's line, a build's memory use.
-    virtual void ShowStatus(const QString& text) = 0;
-    // The error window.
-    virtual ErrorWindow& ErrorText() = 0;
-    // The output pane under the editor: its lines, and whether it is open.
-    virtual void ShowOutput(const QStringList& lines) = 0;
-    virtual void ShowOutputPane(bool shown) = 0;
-    // Gives the output pane the input focus and shows its first line.
-    virtual void FocusOutput() {}
-    // The assembler listing's tab.
-    virtual void ShowAssembler(const QString& text) = 0;
+    // --- build and serial reports: see BuildReport and PortReport.
 
-    // --- serial reports
-    // The middle status panel and the progress bar.
-    virtual void ShowPortStatus(const QString& text) = 0;
-    virtual QString PortStatus() const = 0;
-    // Paints the port status now, not at the next idle moment.
-    virtual void RepaintPortStatus() {}
-    virtual void SetProgress(int position) = 0;
-    virtual void SetProgressMax(int maxValue) = 0;
-    virtual void SetShowPercent(bool on) = 0;
     // The port menu's check mark: on the item with this name, off elsewhere.
     virtual void CheckPort(const QString& name) = 0;
     // The AVR board's reset buttons: held in reset, only "Libera Reset" can be pressed;

@@ -89,14 +89,6 @@ void frmTerminal::FormCreate() {
     Memo2->setGeometry(5, top, width() - 10, height() - top - 5);
 }
 
-void frmTerminal::Guard(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const VortanError& e) {
-        m_dialogs->Failure(e.Text());
-    }
-}
-
 void frmTerminal::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The rate is applied at every showing, also where no window manager activates it.
@@ -122,7 +114,7 @@ void frmTerminal::FormActivate() {
 void frmTerminal::ComboBox1Change() {
     const int i = ComboBox1->currentIndex();
     if (i < 0) return;
-    Guard([&] { m_port->SelectBaudRate(TerminalText::RateAt(i)); });
+    m_dialogs->Guard([&] { m_port->SelectBaudRate(TerminalText::RateAt(i)); });
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
@@ -132,7 +124,7 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (!text.isEmpty() && m_port->IsOpen()) {
             const QByteArray bytes = text.toLatin1();
-            Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
+            m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -162,7 +154,7 @@ void frmTerminal::SpeedButton1Click() {
 }
 
 void frmTerminal::cmdResetOnClick() {
-    Guard([&] {
+    m_dialogs->Guard([&] {
         if (ResetControl::BusyElsewhere(*m_port))
             throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
         cmdResetOn->setEnabled(false);
@@ -172,7 +164,7 @@ void frmTerminal::cmdResetOnClick() {
 }
 
 void frmTerminal::cmdResetOffClick() {
-    Guard([&] {
+    m_dialogs->Guard([&] {
         cmdResetOn->setEnabled(true);
         cmdResetOff->setEnabled(false);
         ResetControl::Hold(*m_port, true);

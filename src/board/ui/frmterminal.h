@@ -58,7 +58,6 @@ private:
     void FormCreate();
     // A port failure is shown as the program's general failure handler does; the window
     // stays open.
-    void Guard(const std::function<void()>& command);
 
     SerialPort* m_port;
     Dialogs* m_dialogs;

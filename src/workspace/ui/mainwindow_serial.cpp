@@ -47,14 +47,12 @@ void MainWindow::cmdTerminalClick() {
 void MainWindow::ComPort1RxChar(int) {
     // The download, debug and programming loops read the port themselves.
     if (!m_frmTerminal->isVisible()) return;
-    try {
+    m_dialogs->Guard([this] {
         SerialPort& port = m_work->Port();
         const int n = port.BytesWaiting();
         if (n <= 0) return;
         QByteArray bytes(n, '\0');
         bytes.truncate(port.ReadBytes(bytes.data(), n));
         m_frmTerminal->Received(bytes);
-    } catch (const VortanError& e) {
-        m_dialogs->Failure(e.Text());
-    }
+    });
 }
