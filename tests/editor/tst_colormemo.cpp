@@ -2,6 +2,7 @@
 // rescans, the selection and tab gaps, rule switches, hot spots and what reaches the screen.
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
+#include "support/verifycmp.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -140,7 +141,7 @@ void TestColorMemo::scrolling() {
     QSignalSpy scrolled(f.memo, &ColorMemo::VScroll);
     f.memo->ScrollLines(50);
     QCOMPARE(f.memo->TopLine(), 50);
-    QVERIFY(scrolled.count() > 0);
+    VERIFY_CMP(scrolled.count(), >, 0);
     f.memo->ScrollLines(0, -100); // brings the pane back to its top
     QCOMPARE(f.memo->TopLine(), 0);
     f.memo->ScrollLines(1, 0); // a column count scrolls by 65536 lines: to the end
@@ -152,7 +153,7 @@ void TestColorMemo::scrolling() {
     f.Paint();
     QTest::keyClick(f.memo, Qt::Key_PageDown);
     f.Paint();
-    QVERIFY(f.memo->TopLine() > 0);
+    VERIFY_CMP(f.memo->TopLine(), >, 0);
     QCOMPARE(f.memo->LastScan().FirstLine, f.memo->TopLine());
     QTest::keyClick(f.memo, Qt::Key_Down, Qt::ControlModifier);
     f.Paint();
@@ -165,8 +166,8 @@ void TestColorMemo::onlyFullyVisibleLinesColoured() {
     QCOMPARE(scan.FirstLine, 0);
     QCOMPARE(scan.LineCount, 10);
     const int height = f.memo->viewport()->height();
-    QVERIFY(f.CharRect(9, 0).bottom() < height);
-    QVERIFY(f.CharRect(10, 0).top() < height); // the eleventh line shows in part
+    VERIFY_CMP(f.CharRect(9, 0).bottom(), <, height);
+    VERIFY_CMP(f.CharRect(10, 0).top(), <, height); // the eleventh line shows in part
     QCOMPARE(f.Pieces(9), QStringLiteral("0+3 4+1"));
     QCOMPARE(f.Pieces(10), QString()); // plain until it is scrolled fully into view
     QCOMPARE(scan.Limit, f.memo->LineOffset(10));
@@ -249,7 +250,8 @@ void TestColorMemo::tabGapKeepsEditorDrawing() {
     Fixture f({"\tfor\tx"});
     QCOMPARE(f.Pieces(0), QStringLiteral("1+3"));
     // The keyword is drawn where the editor laid it out, after the tab stop.
-    QVERIFY(f.CharRect(0, 1).left() > f.memo->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    VERIFY_CMP(f.CharRect(0, 1).left(), >,
+               f.memo->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 }
 
 void TestColorMemo::ruleSwitchesTakeEffect() {

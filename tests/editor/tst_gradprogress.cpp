@@ -1,4 +1,5 @@
 #include "editor/ui/gradprogress.h"
+#include "support/verifycmp.h"
 
 #include <QImage>
 #include <QtTest>
@@ -74,7 +75,7 @@ private slots:
         bar.SetPosition(128);
         const QImage img = Shot(bar);
         QCOMPARE(img.pixelColor(1, 8), QColor(0, 0, 254));
-        QVERIFY(img.pixelColor(84, 8).blue() <= 130);
+        VERIFY_CMP(img.pixelColor(84, 8).blue(), <=, 130);
         QCOMPARE(img.pixelColor(85, 8), QColor(200, 200, 200));
         QCOMPARE(img.pixelColor(160, 8), QColor(200, 200, 200));
 

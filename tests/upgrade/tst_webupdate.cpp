@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
+#include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "workspace/ui/mainwindow.h"
@@ -215,8 +216,8 @@ private slots:
         QCOMPARE(rig.dialogs.Texts(), QStringList{kFailed});
         // Bounded: the first request and five redirections (a closing connection may make the
         // transfer send a request twice).
-        QVERIFY(s.Requests.size() >= 1 + WebUpdate::kMaxRedirects);
-        QVERIFY(s.Requests.size() <= 2 * (1 + WebUpdate::kMaxRedirects));
+        VERIFY_CMP(s.Requests.size(), >=, 1 + WebUpdate::kMaxRedirects);
+        VERIFY_CMP(s.Requests.size(), <=, 2 * (1 + WebUpdate::kMaxRedirects));
     }
 
     void pageFailures_data() {
