@@ -44,8 +44,10 @@ private slots:
         t.start();
         const auto got = EventWait::Until([&] { return ready; }, [&] { return cancelled; }, 200);
         QCOMPARE(int(got), result);
-        if (result == int(EventWait::Result::TimedOut)) VERIFY_CMP(t.elapsed(), >=, 200);
-        else VERIFY_CMP(t.elapsed(), <, 100);
+        if (result == int(EventWait::Result::TimedOut))
+            VERIFY_CMP(t.elapsed(), >=, 200);
+        else
+            VERIFY_CMP(t.elapsed(), <, 100);
     }
 
     // An event (here a timer) wakes the wait, which then sees its condition.
@@ -64,7 +66,8 @@ private slots:
         });
         QElapsedTimer t;
         t.start();
-        const auto got = EventWait::Until([] { return false; }, [&] { return flag.load(); }, 5000, 20);
+        const auto got =
+            EventWait::Until([] { return false; }, [&] { return flag.load(); }, 5000, 20);
         setter.join();
         QCOMPARE(got, EventWait::Result::Cancelled);
         VERIFY_CMP(t.elapsed(), <, 1000);
