@@ -26,8 +26,12 @@ Result Until(const std::function<bool()>& ready, const std::function<bool()>& ca
 }
 
 void For(int ms) {
+    // A timer may wake a little early: the pause goes on until the deadline has passed.
     const QDeadlineTimer end(ms, Qt::PreciseTimer);
-    Until([&end] { return end.hasExpired(); }, {}, ms);
+    while (!end.hasExpired()) {
+        const qint64 leftMs = (end.remainingTimeNSecs() + 999'999) / 1'000'000;
+        Until([] { return false; }, {}, int(leftMs));
+    }
 }
 
 } // namespace EventWait

@@ -22,6 +22,11 @@ const QString kProgramOwner = QStringLiteral("Compila e Grava");
 const QString kDownloadOwner = QStringLiteral("Download");
 const QString kSaveTitle = QStringLiteral("Salvar?");
 const QString kSaveQuestion = QStringLiteral("O código foi alterado, deseja salvar");
+
+// The name of the port menu's item i (from 0).
+QString ComName(int i) {
+    return QStringLiteral("COM%1").arg(i + 1);
+}
 } // namespace
 
 Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialogs,
@@ -58,13 +63,12 @@ Workspace::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
     const QString saved = m_settings.Port();
     const QStringList names = m_port->ListPorts();
     for (int i = 0; i < kPortMenuItems; ++i)
-        if (names.contains(QStringLiteral("COM%1").arg(i + 1))) enabled[i] = true;
+        if (names.contains(ComName(i))) enabled[i] = true;
     for (int i = 0; i < kPortCommands; ++i)
-        if (enabled[i] &&
-            !PortMap::TryOpen(PortMap::DeviceFor(QStringLiteral("COM%1").arg(i + 1), &m_settings)))
+        if (enabled[i] && !PortMap::TryOpen(PortMap::DeviceFor(ComName(i), &m_settings)))
             enabled[i] = false;
     for (int i = 0; i < kPortCommands; ++i) {
-        if (saved == QStringLiteral("COM%1").arg(i + 1) && enabled[i]) {
+        if (saved == ComName(i) && enabled[i]) {
             m_view.CheckPort(saved);
             m_port->SetPortName(saved);
         }
@@ -293,9 +297,9 @@ void Workspace::SelectPort(int n) {
         m_dialogs.Failure(SerialPort::BusyMessage(m_port->Owner()));
         return;
     }
-    Run(QStringLiteral("COM%1").arg(n), Kind::Other, [this, n] {
+    const QString name = ComName(n - 1);
+    Run(name, Kind::Other, [this, &name] {
         m_port->SetPortOpen(false);
-        const QString name = QStringLiteral("COM%1").arg(n);
         m_port->SetPortName(name);
         m_view.CheckPort(name);
         m_settings.SetPort(name);
