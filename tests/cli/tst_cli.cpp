@@ -15,11 +15,15 @@ struct Result {
     QByteArray Err;
 };
 
-Result RunCli(const QStringList& args) {
+Result RunProgram(const QString& program, const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"), args);
+    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/") + program, args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+Result RunCli(const QStringList& args) {
+    return RunProgram(QStringLiteral("vortan-cli"), args);
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -91,6 +95,14 @@ private slots:
         QTest::newRow("no file") << QStringList{"build", "--board", "1"} << 2;
         QTest::newRow("unreadable file")
             << QStringList{"build", "--board", "1", "/nonexistent/a.bas"} << 3;
+        QTest::newRow("unknown option") << QStringList{"build", "--bogus", "1", "a.bas"} << 2;
+        QTest::newRow("unknown option before the command") << QStringList{"--bogus", "build"} << 2;
+        QTest::newRow("missing value") << QStringList{"build", "a.bas", "--board"} << 2;
+        QTest::newRow("value on a flag") << QStringList{"debug", "--port", "COM1", "--word=1"} << 2;
+        QTest::newRow("option of another command")
+            << QStringList{"download", "--board", "1", "--port", "COM1", "--baud", "9600", "a.bas"}
+            << 2;
+        QTest::newRow("help on an unknown command") << QStringList{"help", "fly"} << 2;
     }
     void misuse() {
         QFETCH(QStringList, args);
@@ -100,6 +112,66 @@ private slots:
         QVERIFY(!r.Err.isEmpty());
         QCOMPARE(r.Out, QByteArray());
         if (code == 2) QVERIFY(r.Err.contains("uso: vortan-cli"));
+    }
+
+    // Help and version go to stdout with exit 0; misuse names the problem on stderr.
+    void helpAndVersion_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out"); // the start of stdout
+        QTest::addColumn<QByteArray>("err"); // a text stderr holds
+        const QByteArray version = QByteArray(VORTAN_VERSION) + "\n";
+        const QByteArray usage = "uso: vortan-cli [--dir DIR] [--debug] COMANDO";
+        const QByteArray build = "uso: vortan-cli [--dir DIR] [--debug] build --board LT|1|M8";
+        const QByteArray sim = "uso: vortan-board-sim vt1 [opções]";
+        const QString cli = "vortan-cli";
+        QTest::newRow("--help") << cli << QStringList{"--help"} << 0 << usage << QByteArray();
+        QTest::newRow("-h") << cli << QStringList{"-h"} << 0 << usage << QByteArray();
+        QTest::newRow("help") << cli << QStringList{"help"} << 0 << usage << QByteArray();
+        QTest::newRow("build --help")
+            << cli << QStringList{"build", "--board", "1", "--help"} << 0 << build << QByteArray();
+        QTest::newRow("help build")
+            << cli << QStringList{"help", "build"} << 0 << build << QByteArray();
+        QTest::newRow("--version")
+            << cli << QStringList{"--version"} << 0 << "vortan-cli " + version << QByteArray();
+        QTest::newRow("unknown option")
+            << cli << QStringList{"build", "--bogus"} << 2 << QByteArray()
+            << QByteArray("opção desconhecida: --bogus");
+        QTest::newRow("missing value") << cli << QStringList{"terminal", "--port"} << 2
+                                       << QByteArray() << QByteArray("falta o valor de --port");
+        const QString boardSim = "vortan-board-sim";
+        QTest::newRow("sim --help")
+            << boardSim << QStringList{"--help"} << 0 << sim << QByteArray();
+        QTest::newRow("sim --version") << boardSim << QStringList{"--version"} << 0
+                                       << "vortan-board-sim " + version << QByteArray();
+        QTest::newRow("sim vt1 --help")
+            << boardSim << QStringList{"vt1", "--help"} << 0 << sim << QByteArray();
+        QTest::newRow("sim avr --help") << boardSim << QStringList{"avr", "--help"} << 0
+                                        << QByteArray("uso: vortan-board-sim avr") << QByteArray();
+        QTest::newRow("sim bad option")
+            << boardSim << QStringList{"vt1", "--bogus"} << 2 << QByteArray()
+            << QByteArray("opção desconhecida: --bogus");
+        QTest::newRow("sim bad value")
+            << boardSim << QStringList{"avr", "--bad-id", "x"} << 2 << QByteArray()
+            << QByteArray("valor inválido para --bad-id");
+        QTest::newRow("sim no board")
+            << boardSim << QStringList{} << 2 << QByteArray() << QByteArray("indique a placa");
+    }
+    void helpAndVersion() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const Result r = RunProgram(program, args);
+        QCOMPARE(r.Code, code);
+        QVERIFY2(r.Out.startsWith(out), r.Out.constData());
+        QVERIFY2(r.Err.contains(err), r.Err.constData());
+        if (code == 0)
+            QCOMPARE(r.Err, QByteArray());
+        else
+            QCOMPARE(r.Out, QByteArray());
     }
 };
 
