@@ -1,3 +1,4 @@
+#include "support/avrtooldir.h"
 #include "support/testfiles.h"
 #include "support/verifycmp.h"
 
@@ -63,6 +64,18 @@ private slots:
             RunCli({"--dir", Dir(), "build", "--board", board, m_dir.filePath("prog.bas")});
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, out);
+    }
+
+    // Messages reach a pipe in UTF-8 ("§" is C2 A7), as they reach a terminal.
+    void memoryLineThroughPipe() {
+        AvrToolDir tools;
+        WriteFile(tools.File("prog.bas"), "X = 1\r\n'uso 9 8 7\r\n");
+        const Result r =
+            RunCli({"--dir", tools.Path(), "build", "--board", "M16", tools.File("prog.bas")});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out,
+                 QByteArray(" Bytes usados:9 de 16128 FLASH  \xc2\xa7  8 de 1024  \xc2\xa7  7 "
+                            "de 512 EEPROM\n"));
     }
 
     void missingCompiler() {
