@@ -55,5 +55,6 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err);
 int Program(const Options& o, QTextStream& out, QTextStream& err);
 int Terminal(const Options& o, QTextStream& out, QTextStream& err);
 int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err);
+int Ports(const Options& o, QTextStream& out, QTextStream& err);
 
 } // namespace Cli

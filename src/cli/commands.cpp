@@ -11,6 +11,9 @@ Option Board(const QString& names) {
 }
 const Option kLang{QStringLiteral("lang"), QStringLiteral("BASIC|C"),
                    QStringLiteral("a linguagem do fonte (padrão: BASIC)")};
+const Option kReportFormat{QStringLiteral("format"), QStringLiteral("text|gcc|json"),
+                           QStringLiteral("o relatório da compilação: o texto do IDE, "
+                                          "ARQUIVO:LINHA:1: erro: ... ou um objeto JSON")};
 const Option kPort{QStringLiteral("port"), QStringLiteral("PORTA"),
                    QStringLiteral("COM1..COM16 (mapeada pelo VT.INI de --dir) ou /dev/..."), true};
 
@@ -25,13 +28,14 @@ const QList<Command>& Commands() {
                         "de EEPROM) em Intel HEX"),
          {Board(QStringLiteral("LT|1|M8|M16|M32")),
           kLang,
+          kReportFormat,
           {QStringLiteral("export"), QStringLiteral("PASTA"),
            QStringLiteral("grava as imagens em Intel HEX (placas AVR)")}},
          Build},
         {QStringLiteral("download"),
          QStringLiteral("ARQUIVO"),
          QStringLiteral("compila ARQUIVO e envia code.obj à placa VT1"),
-         {Board(QStringLiteral("LT|1")), kPort},
+         {Board(QStringLiteral("LT|1")), kPort, kReportFormat},
          Download},
         {QStringLiteral("debug"),
          QString(),
@@ -45,7 +49,7 @@ const QList<Command>& Commands() {
          QStringLiteral("ARQUIVO"),
          QStringLiteral(
              "compila ARQUIVO e grava a flash (e a EEPROM) na placa AVR pelo boot loader"),
-         {Board(QStringLiteral("M8|M16|M32")), kLang, kPort},
+         {Board(QStringLiteral("M8|M16|M32")), kLang, kPort, kReportFormat},
          Program},
         {QStringLiteral("terminal"),
          QString(),
@@ -67,6 +71,14 @@ const QList<Command>& Commands() {
           {QStringLiteral("format"), QStringLiteral("runs|ansi|html"),
            QStringLiteral("a forma da saída (padrão: runs)")}},
          HighlightCommand},
+        {QStringLiteral("ports"),
+         QString(),
+         QStringLiteral("lista as portas seriais: o nome COM (pelo [Portas] do VT.INI de --dir ou\n"
+                        "pela ordem automática), o dispositivo e, nos adaptadores USB, os\n"
+                        "identificadores, a descrição e o número de série"),
+         {{QStringLiteral("format"), QStringLiteral("text|json"),
+           QStringLiteral("uma linha por porta ou um vetor JSON (padrão: text)")}},
+         Ports},
     };
     return commands;
 }

@@ -1,14 +1,21 @@
 #include "support/avrtooldir.h"
 #include "support/testfiles.h"
+#include "support/testpty.h"
 #include "support/verifycmp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+const QString kReports = QStringLiteral(VORTAN_TEST_DATA "/build-report/");
 
 struct Result {
     int Code = -1;
@@ -16,8 +23,10 @@ struct Result {
     QByteArray Err;
 };
 
-Result RunProgram(const QString& program, const QStringList& args) {
+Result RunProgram(const QString& program, const QStringList& args,
+                  const QString& workingDir = QString()) {
     QProcess p;
+    p.setWorkingDirectory(workingDir);
     p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/") + program, args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -78,14 +87,75 @@ private slots:
                             "de 512 EEPROM\n"));
     }
 
+    // The gcc and json reports against tests/data/build-report (scripts/regen-golden).
+    void buildReports_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QFile cases(kReports + "cases.txt");
+        QVERIFY(cases.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!cases.atEnd()) {
+            const QString line = QString::fromUtf8(cases.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+            QCOMPARE(f.size(), 6);
+            QTest::newRow(qPrintable(f[5]))
+                << QStringList{"build", "--board", f[1], "--lang", f[2], "--format", f[3], f[0]}
+                << f[4].toInt() << kReports + f[5];
+        }
+    }
+    void buildReports() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QTemporaryDir tools;
+        for (const QString& t : QDir(VORTAN_TEST_DOUBLES).entryList(QDir::Files))
+            QVERIFY(TestFiles::InstallDouble(t, tools.path()));
+        const Result r =
+            RunProgram("vortan-cli", QStringList{"--dir", tools.path()} + args, kReports);
+        QCOMPARE(r.Code, code);
+        QCOMPARE(r.Out, TestFiles::Read(expected));
+        QCOMPARE(r.Err, QByteArray());
+    }
+
+    // A build that made nothing still says so in every format, with where to look.
+    // A pty mapped in VT.INI is listed under its COM name, in both forms.
+    void ports() {
+        TestPty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("VT.INI"), "[Portas]\r\nCOM9=" + pty.slave.toUtf8() + "\r\n");
+        const Result text = RunCli({"--dir", dir.path(), "ports"});
+        QCOMPARE(text.Code, 0);
+        QVERIFY2(text.Out.split('\n').contains("COM9  " + pty.slave.toUtf8()),
+                 text.Out.constData());
+        const Result json = RunCli({"--dir", dir.path(), "ports", "--format", "json"});
+        QCOMPARE(json.Code, 0);
+        const QJsonArray ports = QJsonDocument::fromJson(json.Out).array();
+        const QJsonObject expected{
+            {"com", "COM9"}, {"device", pty.slave}, {"exists", true}, {"usb", QJsonValue()}};
+        QVERIFY2(ports.contains(expected), json.Out.constData());
+    }
+
+    void missingCompiler_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("out"); // the start of stdout; stderr has the text otherwise
+        QTest::newRow("text") << "text" << QByteArray();
+        QTest::newRow("gcc") << "gcc" << QByteArray("prog.bas: erro: A compila");
+        QTest::newRow("json") << "json" << QByteArray("{\"board\":\"1\",\"errors\":\"A compila");
+    }
     void missingCompiler() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, out);
         QTemporaryDir empty;
         WriteFile(empty.filePath("prog.bas"), "print 1\r\n");
-        const Result r =
-            RunCli({"--dir", empty.path(), "build", "--board", "1", empty.filePath("prog.bas")});
+        const Result r = RunProgram(
+            "vortan-cli",
+            {"--dir", empty.path(), "build", "--board", "1", "--format", format, "prog.bas"},
+            empty.path());
         QCOMPARE(r.Code, 1);
-        QCOMPARE(r.Out, QByteArray());
-        QVERIFY(r.Err.contains("vt1.exe") || r.Err.contains(empty.path().toLocal8Bit()));
+        QVERIFY2(r.Out.startsWith(out), r.Out.constData());
+        QVERIFY((out.isEmpty() ? r.Err : r.Out).contains(empty.path().toUtf8()));
     }
 
     void compilerPastItsTimeLimit() {
