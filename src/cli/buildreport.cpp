@@ -13,18 +13,19 @@ namespace {
 
 // The line that says what is wrong: the first that carries the tools' error marker ("ERRO"
 // of the compilers and the translator, "Error" of the assembler and the linker). Without one,
-// the first non-empty line; when that line is the compiler's echo of the marked source line
-// (">" and the line's text), the one after it.
-QString MessageLine(const QString& text, const QStringList& source, std::optional<int> line) {
+// the first non-empty line, unless that is the C compiler's echo of a source line (">" and
+// the line's text): then the line after it.
+QString MessageLine(const QString& text, const QStringList& source) {
     QStringList lines;
     for (const QString& l : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
         if (!l.trimmed().isEmpty()) lines << l.trimmed();
     for (const QString& l : lines)
         if (l.contains(QLatin1String("ERRO")) || l.contains(QLatin1String("Error"))) return l;
-    if (lines.size() > 1 && line && *line <= source.size() &&
-        lines[0].startsWith(QLatin1Char('>')) &&
-        lines[0].mid(1).trimmed() == source[*line - 1].trimmed())
-        return lines[1];
+    if (lines.size() > 1 && lines[0].startsWith(QLatin1Char('>'))) {
+        const QString echoed = lines[0].mid(1).trimmed();
+        for (const QString& s : source)
+            if (s.trimmed() == echoed) return lines[1];
+    }
     return lines.value(0);
 }
 
@@ -43,7 +44,7 @@ QString BuildOutcome::AllErrors() const {
 
 QString GccDiagnostic(const BuildOutcome& outcome, const QString& file, const QStringList& source) {
     if (outcome.ok) return {};
-    const QString message = MessageLine(outcome.AllErrors(), source, outcome.line);
+    const QString message = MessageLine(outcome.AllErrors(), source);
     const QString where =
         outcome.line ? QStringLiteral("%1:%2:1").arg(file).arg(*outcome.line) : file;
     return QStringLiteral("%1: erro: %2\n").arg(where, message);

@@ -30,6 +30,30 @@ struct Parsed {
     bool Flag(const QString& name) const { return flags.contains(name); }
 };
 
+// Converts the values of the options given, remembering the first one whose value was not
+// understood (for "valor inválido para --x").
+class ValueReader {
+public:
+    explicit ValueReader(const Parsed& parsed) : m_parsed(parsed) {}
+
+    // When the option was given: *target = convert(value, &ok).
+    template <class T, class Convert> void Read(const QString& name, T* target, Convert convert) {
+        if (!m_parsed.values.contains(name)) return;
+        bool ok = true;
+        *target = T(convert(m_parsed.Value(name), &ok));
+        if (!ok && m_bad.isEmpty()) m_bad = name;
+    }
+    template <class T> void Number(const QString& name, int base, T* target) {
+        Read(name, target, [base](const QString& v, bool* ok) { return v.toInt(ok, base); });
+    }
+    // The first option whose value was not understood; empty when all were.
+    const QString& Bad() const { return m_bad; }
+
+private:
+    const Parsed& m_parsed;
+    QString m_bad;
+};
+
 // Parses args (without the program's name) against the options; -h and --help are known
 // everywhere. With `stopAtPositional` the first positional argument and everything after it
 // are left unparsed in `positional` (a command name followed by the command's own options).

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <sys/prctl.h>
-#include <type_traits>
 
 namespace {
 
@@ -109,31 +108,23 @@ int main(int argc, char* argv[]) {
     o.silent = p.Flag(QStringLiteral("silent"));
     const bool wireTime = p.Flag(QStringLiteral("wire-time"));
     const QString saveTo = p.Value(QStringLiteral("save"));
-    // Each value that is given must be understood; the first that is not is named.
-    QString bad;
-    const auto number = [&](const char* name, int base, auto* target) {
-        const QString key = QString::fromLatin1(name);
-        if (!p.values.contains(key)) return;
-        bool ok = true;
-        const int v = p.Value(key).toInt(&ok, base);
-        *target = std::remove_pointer_t<decltype(target)>(v);
-        if (!ok && bad.isEmpty()) bad = key;
-    };
-    number("version", 16, &o.version);
-    number("debug-interval", 10, &o.debugIntervalMs);
-    number("corrupt-echo", 10, &o.corruptEchoAt);
-    number("announce-ms", 10, &o.announceMs);
-    if (p.values.contains(QStringLiteral("debug"))) {
-        o.debugVars.clear();
-        for (const QString& part : p.Value(QStringLiteral("debug")).split(QLatin1Char(','))) {
-            bool ok = true;
-            const uint v = part.trimmed().toUInt(&ok, 0);
-            if (!ok || v > 255) break;
-            o.debugVars.append(char(v));
+    CommandLine::ValueReader values(p);
+    values.Number(QStringLiteral("version"), 16, &o.version);
+    values.Number(QStringLiteral("debug-interval"), 10, &o.debugIntervalMs);
+    values.Number(QStringLiteral("corrupt-echo"), 10, &o.corruptEchoAt);
+    values.Number(QStringLiteral("announce-ms"), 10, &o.announceMs);
+    values.Read(QStringLiteral("debug"), &o.debugVars, [](const QString& list, bool* ok) {
+        QByteArray vars;
+        for (const QString& part : list.split(QLatin1Char(','))) {
+            const uint v = part.trimmed().toUInt(ok, 0);
+            if (!*ok || v > 255) break;
+            vars.append(char(v));
         }
-        if (o.debugVars.size() != 14 && bad.isEmpty()) bad = QStringLiteral("debug");
-    }
-    if (!bad.isEmpty()) return Fail(QStringLiteral("valor inválido para --%1").arg(bad), usage);
+        *ok = vars.size() == 14;
+        return vars;
+    });
+    if (!values.Bad().isEmpty())
+        return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()), usage);
 
     Vt1Board board(o);
     PtyLink link(&board, wireTime);

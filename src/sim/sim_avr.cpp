@@ -119,31 +119,17 @@ int RunAvrSim(const CommandLine::Parsed& p) {
     const QString eepromFile = p.Value(QStringLiteral("eeprom"));
     const bool wireTime = p.Flag(QStringLiteral("wire-time"));
     o.echo = p.Flag(QStringLiteral("echo"));
-    // Each value that is given must be understood; the first that is not is named.
-    QString bad;
-    const auto text = [&](const char* name, QByteArray* target) {
-        const QString key = QString::fromLatin1(name);
-        if (!p.values.contains(key)) return;
-        bool ok = true;
-        *target = Unescape(p.Value(key), &ok);
-        if (!ok && bad.isEmpty()) bad = key;
-    };
-    const auto number = [&](const char* name, int base, int* target) {
-        const QString key = QString::fromLatin1(name);
-        if (!p.values.contains(key)) return;
-        bool ok = true;
-        *target = p.Value(key).toInt(&ok, base);
-        if (!ok && bad.isEmpty()) bad = key;
-    };
-    text("id", &o.identification);
-    number("bad-id", 10, &o.wrongIds);
-    text("ack-text", &o.ackText);
-    number("ack-text-on", 16, &o.ackTextOn);
-    number("stop-after", 10, &o.stopAfterWord);
-    text("uart", &o.uartText);
-    number("uart-interval", 10, &o.uartIntervalMs);
-    number("uart-baud", 10, &o.uartBaud);
-    if (!bad.isEmpty()) return Fail(QStringLiteral("valor inválido para --%1").arg(bad));
+    CommandLine::ValueReader values(p);
+    values.Read(QStringLiteral("id"), &o.identification, Unescape);
+    values.Number(QStringLiteral("bad-id"), 10, &o.wrongIds);
+    values.Read(QStringLiteral("ack-text"), &o.ackText, Unescape);
+    values.Number(QStringLiteral("ack-text-on"), 16, &o.ackTextOn);
+    values.Number(QStringLiteral("stop-after"), 10, &o.stopAfterWord);
+    values.Read(QStringLiteral("uart"), &o.uartText, Unescape);
+    values.Number(QStringLiteral("uart-interval"), 10, &o.uartIntervalMs);
+    values.Number(QStringLiteral("uart-baud"), 10, &o.uartBaud);
+    if (!values.Bad().isEmpty())
+        return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()));
 
     AvrBoard board(o);
     PtyLink link(&board, wireTime);
