@@ -116,8 +116,7 @@ QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs,
                     .arg(c.B, 2, 16, QLatin1Char('0')) +
                 part + QStringLiteral("</span>");
     });
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"iso-8859-1\">\n<title>") +
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
            title.toHtmlEscaped() +
            QStringLiteral("</title>\n</head>\n<body>\n<pre style=\"font-family:'Courier "
                           "New','Liberation Mono',monospace;tab-size:3\">") +

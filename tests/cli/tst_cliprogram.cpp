@@ -1,6 +1,7 @@
 #include "image/hexloader.h"
 #include "support/avrtooldir.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
 
@@ -65,6 +66,28 @@ private slots:
         flash[2 * 0x41 + 1] = char(0x95);
         QTRY_COMPARE_WITH_TIMEOUT(m_dir->Read("f.hex"), HexLoader::IntelHex(flash), 5000);
         QCOMPARE(m_dir->Read("e.hex"), HexLoader::IntelHex(QByteArray("\x11\x00\x33", 3)));
+    }
+
+    // The build step's report in the other formats: json keeps stdout to the one object.
+    void programReports() {
+        StartSim({});
+        QProcess json;
+        StartCli(json, {"program", "--board", "M8", "--format", "json", "--port", m_device,
+                        Source("'hex 000000:C001\r\n")});
+        QVERIFY(json.waitForFinished(30000));
+        QCOMPARE(json.exitCode(), 0);
+        const QByteArray out = json.readAllStandardOutput();
+        QCOMPARE(out.count('\n'), 1);
+        QCOMPARE(QJsonDocument::fromJson(out)["ok"].toBool(), true);
+        QVERIFY(json.readAllStandardError().contains("VT AVR 1.0"));
+
+        QProcess gcc;
+        StartCli(gcc, {"program", "--board", "M8", "--format", "gcc", "--port", m_device,
+                       Source("X = 1\r\n'erro 5 falta THEN\r\n")});
+        QVERIFY(gcc.waitForFinished(30000));
+        QCOMPARE(gcc.exitCode(), 1);
+        QCOMPARE(gcc.readAllStandardOutput(),
+                 m_dir->File("p.bas").toUtf8() + ":1:1: erro: ERRO: falta THEN\n");
     }
 
     void programFailures_data() {

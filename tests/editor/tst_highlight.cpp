@@ -59,7 +59,8 @@ void TestHighlight::golden() {
     QCOMPARE(RunCli(args, &out, &err), int(Cli::kOk));
     QFile f(expected);
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(expected));
-    QCOMPARE(out, QString::fromLatin1(f.readAll()));
+    // vortan-cli writes UTF-8 wherever its output goes.
+    QCOMPARE(out, QString::fromUtf8(f.readAll()));
     QVERIFY(err.isEmpty());
 }
 
