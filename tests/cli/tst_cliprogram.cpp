@@ -15,6 +15,7 @@ class TestCliProgram : public QObject {
     std::unique_ptr<AvrToolDir> m_dir;
     std::unique_ptr<QProcess> m_sim;
     QString m_device;
+    QByteArray m_simErr;
 
     void StartSim(const QStringList& options) {
         m_sim = std::make_unique<QProcess>();
@@ -23,6 +24,13 @@ class TestCliProgram : public QObject {
         QVERIFY(m_sim->waitForReadyRead(5000));
         m_device = QString::fromLocal8Bit(m_sim->readLine()).trimmed();
         QVERIFY(m_device.startsWith("/dev/"));
+        m_simErr.clear();
+    }
+    // The simulator reports a programming once it has saved both image files: only then do
+    // they belong together (it writes the flash file first).
+    bool SimSaved() {
+        m_simErr += m_sim->readAllStandardError();
+        return m_simErr.contains("gravação recebida");
     }
     void StartCli(QProcess& p, const QStringList& args) {
         p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
@@ -64,7 +72,8 @@ private slots:
         flash[1] = char(0xC0);
         flash[2 * 0x41] = char(0x08);
         flash[2 * 0x41 + 1] = char(0x95);
-        QTRY_COMPARE_WITH_TIMEOUT(m_dir->Read("f.hex"), HexLoader::IntelHex(flash), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SimSaved(), 10000);
+        QCOMPARE(m_dir->Read("f.hex"), HexLoader::IntelHex(flash));
         QCOMPARE(m_dir->Read("e.hex"), HexLoader::IntelHex(QByteArray("\x11\x00\x33", 3)));
     }
 
@@ -112,7 +121,8 @@ private slots:
                      "--port", m_device, src});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        QTRY_COMPARE_WITH_TIMEOUT(m_dir->Read("f.hex"), HexLoader::IntelHex(fixture->flash), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SimSaved(), 10000);
+        QCOMPARE(m_dir->Read("f.hex"), HexLoader::IntelHex(fixture->flash));
         QCOMPARE(m_dir->Read("e.hex"),
                  eeprom.isEmpty() ? QByteArray() : HexLoader::IntelHex(eeprom));
     }
