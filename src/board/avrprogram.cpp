@@ -177,7 +177,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
     port.WriteByte(kBlockEnd);
     if (!acknowledged()) return stop();
 
-    if (images.FimEEPROM != 0) {
+    if (images.HasEepromData) {
         port.PurgeBuffers(true, true);
         send(AddressZero());
         if (!acknowledged()) return stop();

@@ -30,7 +30,7 @@ bool Export(const MemoryImages& images, const QString& folder, QTextStream& err)
         err << QStringLiteral("Erro gravando o arquivo %1").arg(flash) << Qt::endl;
         return false;
     }
-    if (images.FimEEPROM == 0) {
+    if (!images.HasEepromData) {
         QFile::remove(eeprom);
     } else if (!HexLoader::WriteIntelHex(eeprom, HexLoader::EepromBytes(images))) {
         err << QStringLiteral("Erro gravando o arquivo %1").arg(eeprom) << Qt::endl;
