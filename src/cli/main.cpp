@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/codepageoutput.h"
 
 #include <QCoreApplication>
 
@@ -8,14 +9,16 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     Cli::InstallCancelHandler();
+    CodePageOutput bytes(STDOUT_FILENO); // outlives the stream that writes to it
     QTextStream out(stdout);
     QTextStream err(stderr);
     // Text is single-byte: into a pipe or a file every byte a tool or a board sent comes out
-    // unchanged (Latin-1). A person reading a UTF-8 terminal gets the same characters in
-    // UTF-8, so "versão" and "§" read right there.
+    // unchanged (the Windows code page). A person reading a UTF-8 terminal gets the same
+    // characters in UTF-8, so "versão", "§" and "€" read right there.
     const bool utf8Terminal =
         ::isatty(STDOUT_FILENO) && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    out.setEncoding(utf8Terminal ? QStringConverter::Utf8 : QStringConverter::Latin1);
+    out.setEncoding(QStringConverter::Utf8);
+    if (!utf8Terminal) out.setDevice(&bytes);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const int code = Cli::Run(args, out, err, QCoreApplication::applicationDirPath());

@@ -1,5 +1,6 @@
 #include "toolchain/toolrunner.h"
 
+#include "common/cp1252.h"
 #include "common/eventwait.h"
 #include "common/launcher.h"
 #include "common/toolfiles.h"
@@ -35,6 +36,16 @@ private:
 
 QString AbsoluteIn(const QString& dir, const QString& name) {
     return QFileInfo(name).isAbsolute() ? name : QDir(dir).filePath(name);
+}
+
+// A tool runs in the program directory with an empty standard input: one that reads its
+// input (a "press any key" prompt, a compiler given no file) sees its end at once instead of
+// waiting on a pipe nobody writes to.
+void Prepare(QProcess& p, QStringList parts, const QString& dir) {
+    p.setWorkingDirectory(dir);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setProgram(parts.takeFirst());
+    p.setArguments(parts);
 }
 
 // Waits for the tool to end with the window alive (see EventWait); -1: no limit.
@@ -75,10 +86,8 @@ bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds)
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) return false;
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Prepare(p, parts, m_dir);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     // The tool gets a process group of its own, so that stopping it also stops whatever it
     // started (a shell script's commands, Wine's helpers).
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -98,9 +107,7 @@ void ToolRunner::ExecNewProcess(const QString& commandLine) {
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) return;
     auto* p = new QProcess;
-    p->setWorkingDirectory(m_dir);
-    p->setProgram(parts.takeFirst());
-    p->setArguments(parts);
+    Prepare(*p, parts, m_dir);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     p->start();
@@ -151,12 +158,10 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Prepare(p, parts, m_dir);
     if (!input.isEmpty()) p.setStandardInputFile(input);
     p.setStandardOutputFile(output, QIODevice::Truncate);
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     p.start();
     if (!p.waitForStarted())
         throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
@@ -169,20 +174,17 @@ void ToolRunner::GetDosOutput(const QString& commandLine, QString& output) {
     QStringList parts = Start(commandLine);
     if (parts.isEmpty()) throw VortanError(QStringLiteral("Could not execute command line!"));
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Prepare(p, parts, m_dir);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     p.start();
     if (!p.waitForStarted()) throw VortanError(QStringLiteral("Could not execute command line!"));
-    p.closeWriteChannel();
     // Read in chunks of up to 255 bytes as they come; a zero byte ends its chunk's text.
     auto drain = [&] {
         while (p.bytesAvailable() > 0) {
             QByteArray chunk = p.read(255);
             const qsizetype nul = chunk.indexOf('\0');
             if (nul >= 0) chunk.truncate(nul);
-            output += QString::fromLatin1(chunk);
+            output += Cp1252::Decode(chunk);
         }
     };
     QObject::connect(&p, &QProcess::readyRead, drain);

@@ -5,7 +5,8 @@
 #include <functional>
 
 // Starts the maker's command-line tools. Every tool runs with the program directory as its
-// current directory, so tools find their input files there by bare name. A command line is
+// current directory, so tools find their input files there by bare name, and with an empty
+// standard input (the null device), so a tool that reads it never waits for it. A command line is
 // split into program and arguments without a shell; a bare program name is looked up in
 // the program directory, and a Windows program ("MZ" at its start) runs through Wine.
 class ToolRunner {

@@ -42,7 +42,13 @@ bool Start(const QString& path, const QString& parameters) {
         QFile f(path);
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     }
-    return QProcess::startDetached(command.first(), command.mid(1), QFileInfo(path).absolutePath());
+    QProcess p;
+    p.setProgram(command.first());
+    p.setArguments(command.mid(1));
+    p.setWorkingDirectory(QFileInfo(path).absolutePath());
+    // The package runs on after the program has ended; nothing will ever write to it.
+    p.setStandardInputFile(QProcess::nullDevice());
+    return p.startDetached();
 }
 
 } // namespace PackageStart

@@ -46,6 +46,9 @@ private slots:
                                 << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("lt ok, ctrl-z ends") << "LT" << QByteArray("'obj FF\r\n\x1a'obj 80\r\n") << 0
                                             << QByteArray(" Usados 1 de 128 bytes\n");
+        // A compiler waiting on its input sees it end at once (the limit is 10 seconds).
+        QTest::newRow("compiler reads its input") << "1" << QByteArray("'stdin\r\n'obj 80\r\n") << 0
+                                                  << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("compiler errors") << "1" << QByteArray("'err ERRO: na linha 1\r\n") << 1
                                          << QByteArray("Compilador VT1\n\nERRO: na linha 1\n");
     }
@@ -59,6 +62,17 @@ private slots:
             RunCli({"--dir", Dir(), "build", "--board", board, m_dir.filePath("prog.bas")});
         QCOMPARE(r.Code, code);
         QCOMPARE(r.Out, out);
+    }
+
+    // Into a pipe the text goes as the source's own bytes: the euro and the typographic
+    // quotes of the Windows code page come out as they came in.
+    void highlightThroughAPipe() {
+        const QByteArray line = "print \"5\x80 \x93x\x94\"";
+        WriteFile(m_dir.filePath("precos.bas"), line + "\r\n");
+        const Result r =
+            RunCli({"highlight", "--board", "1", "--format", "ansi", m_dir.filePath("precos.bas")});
+        QCOMPARE(r.Code, 0);
+        QVERIFY2(r.Out.contains("\x80 \x93x\x94"), r.Out.toHex(' ').constData());
     }
 
     void missingCompiler() {
