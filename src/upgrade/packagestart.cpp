@@ -1,6 +1,7 @@
 #include "upgrade/packagestart.h"
 
 #include "common/launcher.h"
+#include "common/wineprefix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,7 @@ bool Start(const QString& path, const QString& parameters) {
     p.setProgram(command.first());
     p.setArguments(command.mid(1));
     p.setWorkingDirectory(QFileInfo(path).absolutePath());
+    if (Launcher::IsWindowsProgram(path)) p.setProcessEnvironment(WinePrefix::Environment());
     // The package runs on after the program has ended; nothing will ever write to it.
     p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
