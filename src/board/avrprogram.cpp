@@ -2,6 +2,7 @@
 
 #include "board/serialhost.h"
 #include "board/serialport.h"
+#include "common/cp1252.h"
 #include "common/eventwait.h"
 #include "common/vortanerror.h"
 #include "image/memoryimages.h"
@@ -144,7 +145,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
         }
     }
     host.ShowPortStatus(QString());
-    host.ShowPortStatus(QString::fromLatin1(out.identification));
+    host.ShowPortStatus(Cp1252::Decode(out.identification));
     host.RepaintPortStatus();
 
     port.PurgeBuffers(true, true);

@@ -1,5 +1,6 @@
 #include "editor/highlight.h"
 
+#include "common/cp1252.h"
 #include "editor/rulesets.h"
 
 namespace Highlight {
@@ -14,7 +15,7 @@ void RuleListSwitches::SetRuleZOrder(int position, int zOrder) {
 }
 
 QByteArray JoinedText(const QStringList& lines) {
-    return lines.join(QStringLiteral("\r\n")).toLatin1();
+    return Cp1252::Encode(lines.join(QStringLiteral("\r\n")));
 }
 
 DrawRules PaneRules(Pane pane, const QString& ling, const QString& tipo) {
@@ -73,7 +74,7 @@ void Walk(const QByteArray& text, const std::vector<KeyDescr>& runs, F piece) {
 }
 
 QString Plain(const QByteArray& text, int start, int end) {
-    return QString::fromLatin1(text.mid(start, end - start + 1))
+    return Cp1252::Decode(QByteArrayView(text).sliced(start, end - start + 1))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 

@@ -357,8 +357,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("CR LF ends a line") << QByteArray("A\r\nB") << "A\nB";
         QTest::newRow("LF alone is dropped") << QByteArray("A\nB\n") << "AB";
-        QTest::newRow("bytes above 127 are Latin-1")
-            << QByteArray("\xE7\xE3o\r") << QString::fromUtf8("ção\n");
+        QTest::newRow("bytes above 127 are the Windows code page")
+            << QByteArray("\xE7\xE3o \x80\x93\x81\r") << QString::fromUtf8("ção €“\u0081\n");
         QTest::newRow("NUL is kept")
             << QByteArray("a\0b", 3)
             << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));

@@ -60,6 +60,9 @@ private slots:
                                 << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("lt ok, ctrl-z ends") << "LT" << QByteArray("'obj FF\r\n\x1a'obj 80\r\n") << 0
                                             << QByteArray(" Usados 1 de 128 bytes\n");
+        // A compiler waiting on its input sees it end at once (the limit is 10 seconds).
+        QTest::newRow("compiler reads its input") << "1" << QByteArray("'stdin\r\n'obj 80\r\n") << 0
+                                                  << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("compiler errors") << "1" << QByteArray("'err ERRO: na linha 1\r\n") << 1
                                          << QByteArray("Compilador VT1\n\nERRO: na linha 1\n");
     }
@@ -144,6 +147,19 @@ private slots:
         QTest::newRow("gcc") << "gcc" << QByteArray("prog.bas: erro: A compila");
         QTest::newRow("json") << "json" << QByteArray("{\"board\":\"1\",\"errors\":\"A compila");
     }
+
+    // The euro and the typographic quotes of the Windows code page reach a pipe as those
+    // characters, in UTF-8 like every message.
+    void highlightThroughAPipe() {
+        const QByteArray line = "print \"5\x80 \x93x\x94\"";
+        WriteFile(m_dir.filePath("precos.bas"), line + "\r\n");
+        const Result r =
+            RunCli({"highlight", "--board", "1", "--format", "ansi", m_dir.filePath("precos.bas")});
+        QCOMPARE(r.Code, 0);
+        QVERIFY2(r.Out.contains("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d"),
+                 r.Out.toHex(' ').constData());
+    }
+
     void missingCompiler() {
         QFETCH(QString, format);
         QFETCH(QByteArray, out);

@@ -177,9 +177,11 @@ private slots:
         QTest::keyClick(t.Memo2, 'a');
         QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("ç"),
                             Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("€"),
+                            Qt::NoModifier);
         QTest::keyClick(t.Memo2, Qt::Key_Return);
         QTest::keyClick(t.Memo2, Qt::Key_Backspace);
-        QCOMPARE(m_board->Received(), QByteArray("a\xE7\r\x08"));
+        QCOMPARE(m_board->Received(), QByteArray("a\xE7\x80\r\x08"));
 
         t.ComboBox1->setCurrentIndex(0);
         QCOMPARE(w.Work().Port().Rate(), br2400);
