@@ -43,7 +43,7 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
                         BuildInput* in, QString* portName) {
     *portName = o.Value(QStringLiteral("port"));
     if (portName->isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     return PrepareBuildInput(o, boardName, err, in);
 }
 
@@ -53,7 +53,7 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
                           TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
-    if (!portName.isEmpty()) Work.Port().SetPortName(portName);
+    if (!portName.isEmpty()) UsePort(Work.Port(), portName, in.TargetBoard, in.Dir, Sim);
 }
 
 bool BoardSession::ReportBuild(QTextStream& out) {

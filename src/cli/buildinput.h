@@ -2,7 +2,9 @@
 
 #include "cli/cli.h"
 #include "cli/cliview.h"
+#include "cli/simport.h"
 #include "common/target.h"
+#include "sim/simulatedboard.h"
 #include "workspace/workspace.h"
 
 #include <QString>
@@ -40,6 +42,8 @@ struct BoardSession {
     bool ReportBuild(QTextStream& out);
 
     QTextStream& Err;
+    // "--port sim": the board, which outlives the workspace's port.
+    std::unique_ptr<SimulatedBoard> Sim;
     CliView View;
     Workspace Work;
 };

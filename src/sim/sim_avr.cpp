@@ -2,6 +2,7 @@
 
 #include "image/hexloader.h"
 #include "sim/avrboard.h"
+#include "sim/avrcore.h"
 #include "sim/ptylink.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +37,10 @@ const char kUsage[] =
     "                        velocidade o texto chega embaralhado\n"
     "  --echo                o programa devolve cada byte que recebe\n"
     "  --wire-time           cada byte leva o tempo da linha na velocidade escolhida\n"
+    "  --run                 executa o programa gravado num ATmega simulado (a serial\n"
+    "                        do programa é o pseudo-terminal; --uart e --echo não valem)\n"
+    "  --board M8|M16|M32    o chip da placa com --run (padrão M8)\n"
+    "  --clock HZ            o relógio do chip com --run (padrão 8000000)\n"
     "\n"
     "Nos textos: \\r, \\n, \\t, \\\\ e \\xHH.\n";
 
@@ -99,6 +105,9 @@ int RunAvrSim(const QStringList& args) {
     AvrBoardOptions o;
     QString flashFile, eepromFile;
     bool wireTime = false;
+    bool run = false;
+    AvrCore::Chip chip = AvrCore::Chip::M8;
+    quint32 clockHz = AvrCore::kDefaultClockHz;
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
         auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
@@ -131,12 +140,24 @@ int RunAvrSim(const QStringList& args) {
             o.echo = true;
         else if (a == QLatin1String("--wire-time"))
             wireTime = true;
-        else
+        else if (a == QLatin1String("--run"))
+            run = true;
+        else if (a == QLatin1String("--board"))
+            ok = AvrCore::ChipFor(value(), &chip);
+        else if (a == QLatin1String("--clock")) {
+            clockHz = value().toUInt(&ok);
+            ok = ok && clockHz >= 1000 && clockHz <= 32000000;
+        } else
             return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
         if (!ok) return Fail(QStringLiteral("valor inválido para %1").arg(a));
     }
 
     AvrBoard board(o);
+    std::unique_ptr<AvrCore> core;
+    if (run) {
+        core = std::make_unique<AvrCore>(chip, clockHz);
+        board.SetCore(core.get());
+    }
     PtyLink link(&board, wireTime);
     if (!link.Open()) {
         std::fprintf(stderr, "vortan-board-sim: não foi possível abrir um pseudo-terminal: %s\n",

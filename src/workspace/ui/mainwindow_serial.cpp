@@ -5,6 +5,7 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
+#include "board/ui/frmplaca.h"
 #include "board/ui/frmterminal.h"
 #include "common/vortanerror.h"
 
@@ -14,6 +15,18 @@ void MainWindow::CreateAvrBoardParts() {
     SerialPort* port = &m_work->Port();
     m_frmTerminal = new frmTerminal(port, m_dialogs, this);
     connect(port, &SerialPort::OnRxChar, this, &MainWindow::ComPort1RxChar);
+}
+
+void MainWindow::mnuSimuladaClick() {
+    m_work->SelectSimulatedBoard();
+    if (!m_work->SimulatedBoardSelected() || !IsAvr(m_work->TargetBoard())) return;
+    if (!m_frmPlaca) {
+        m_frmPlaca = new frmPlaca(m_work->Simulator(), this);
+        // Beside the main window's right edge, where it hides the least of the source.
+        m_frmPlaca->move(geometry().topRight() + QPoint(8, 0));
+    }
+    m_frmPlaca->show();
+    m_frmPlaca->raise();
 }
 
 void MainWindow::cmdDebugClick() {
