@@ -9,6 +9,8 @@
 #include "board/ui/frmterminal.h"
 #include "common/vortanerror.h"
 
+#include <QScreen>
+
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
     ShowResetReleased(false);
@@ -22,8 +24,14 @@ void MainWindow::mnuSimuladaClick() {
     if (!m_work->SimulatedBoardSelected() || !IsAvr(m_work->TargetBoard())) return;
     if (!m_frmPlaca) {
         m_frmPlaca = new frmPlaca(m_work->Simulator(), this);
-        // Beside the main window's right edge, where it hides the least of the source.
-        m_frmPlaca->move(geometry().topRight() + QPoint(8, 0));
+        // Beside the main window's right edge, where it hides the least of the source, but
+        // whole on the screen.
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            at.setX(qMax(room.left(), qMin(at.x(), room.right() - m_frmPlaca->width() - 16)));
+        }
+        m_frmPlaca->move(at);
     }
     m_frmPlaca->show();
     m_frmPlaca->raise();
