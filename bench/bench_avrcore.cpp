@@ -54,7 +54,10 @@ void Run(benchmark::State& state, const char* program, bool paced, int seconds) 
         state.SetIterationTime(wall);
         state.counters["x8MHz"] = double(s.cycles) / s.wallSeconds / 8e6;
         state.counters["sim_over_wall"] = s.simSeconds / s.wallSeconds;
-        state.counters["cpu_share"] = (ProcessCpuSeconds() - cpu0) / wall;
+        const double cpu = ProcessCpuSeconds() - cpu0;
+        state.counters["cpu_share"] = cpu / wall;
+        // On a shared machine the chip gets only part of a core; per CPU second is its speed.
+        state.counters["x8MHz_per_cpu_s"] = double(s.cycles) / cpu / 8e6;
     }
 }
 

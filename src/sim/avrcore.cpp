@@ -29,9 +29,10 @@ constexpr quint8 kU2x = 0x02, kUrsel = 0x80;
 // host hears the program at most this late, and a sleeping program wakes the host's CPU only
 // this often.
 constexpr std::chrono::microseconds kSlice{2000};
-// Further behind the wall clock than this (a stalled machine), the chip does not race to
-// catch up; it resumes real time from where it is.
-constexpr std::chrono::milliseconds kMaxLag{100};
+// A thread that was kept from running (a loaded machine) catches up on the time it lost, so the
+// program keeps real time on average; further behind than this (a suspended process), the
+// chip resumes real time from where it is rather than race through the gap.
+constexpr std::chrono::milliseconds kMaxLag{1000};
 // Bytes typed at a program that does not read them wait here up to this many; more are lost,
 // as they would be on a real line.
 constexpr int kInputQueue = 1024;

@@ -1,49 +1,22 @@
 #include "board/avrprogram.h"
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
-#include "image/hexloader.h"
-#include "image/memoryimages.h"
 #include "sim/avrboard.h"
 #include "sim/avrcore.h"
 #include "sim/simbackend.h"
+#include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/serialtesthost.h"
 #include "support/verifycmp.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The simulated AVR board running real programs (built by avr-gcc from the sources in
 // tests/data/avrprograms, see its regen script): programmed through the boot loader, then
 // released from reset, as the IDE does.
 namespace {
-
-QString Fixture(const QString& name) {
-    return QStringLiteral(VORTAN_TEST_DATA "/avrprograms/") + name;
-}
-
-// An Intel HEX fixture as the C build loads it (words, low byte first).
-MemoryImages LoadHex(const QString& name) {
-    QTemporaryDir dir;
-    QFile::copy(Fixture(name), dir.filePath(QStringLiteral("temp.hex")));
-    MemoryImages im;
-    HexLoader::LeHexa(im, dir.path());
-    return im;
-}
-
-MemoryImages Program(const QString& name) {
-    MemoryImages im = LoadHex(name + QStringLiteral(".hex"));
-    if (QFile::exists(Fixture(name + QStringLiteral(".eep.hex")))) {
-        const MemoryImages ee = LoadHex(name + QStringLiteral(".eep.hex"));
-        const QByteArray bytes = HexLoader::FlashBytes(ee);
-        for (int a = 0; a < bytes.size(); ++a)
-            im.MemEEPROM[size_t(a)] = quint8(bytes[a]);
-        im.FimEEPROM = quint16(bytes.size() - 1);
-    }
-    return im;
-}
 
 // A board with the simulated chip behind the port service, in process.
 struct RunBoard {
@@ -67,7 +40,8 @@ struct RunBoard {
         AvrProgram::Steps steps;
         steps.pause = [](int) {};
         PortClaim claim(port, QStringLiteral("Compila e Grava"));
-        return AvrProgram::Run(host, port, Program(name), steps).result == AvrProgram::Result::Done;
+        return AvrProgram::Run(host, port, AvrPrograms::Images(name), steps).result ==
+               AvrProgram::Result::Done;
     }
     void Release(BaudRate rate = br19200) {
         seen.clear();
@@ -183,12 +157,8 @@ private slots:
     void greetingThroughCli() {
         QFETCH(bool, pty);
         AvrToolDir dir;
-        QByteArray source = "int main(void) { return 0; }\r\n";
-        QFile hex(Fixture(QStringLiteral("greeting.hex")));
-        QVERIFY(hex.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : hex.readAll().split('\n'))
-            if (!line.trimmed().isEmpty()) source += "//!hex " + line.trimmed() + "\r\n";
-        dir.Write(QStringLiteral("ola.c"), source);
+        dir.Write(QStringLiteral("ola.c"),
+                  AvrPrograms::CSource(QStringLiteral("greeting")).join("\r\n").toLatin1());
 
         QProcess sim;
         QString port = QStringLiteral("sim");

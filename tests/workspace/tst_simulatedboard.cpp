@@ -3,6 +3,7 @@
 #include "board/ui/frmterminal.h"
 #include "editor/ui/colormemo.h"
 #include "sim/simulatedboard.h"
+#include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/scripteddialogs.h"
 #include "support/windowparts.h"
@@ -31,21 +32,11 @@ class TestSimulatedBoard : public QObject {
             std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs, nullptr, m_sim.get());
         m_window->show();
     }
-    // A C source whose build is the fixture's image.
-    static QStringList Source(const QString& program) {
-        QFile hex(QStringLiteral(VORTAN_TEST_DATA "/avrprograms/") + program +
-                  QStringLiteral(".hex"));
-        if (!hex.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-        QStringList lines{QStringLiteral("int main(void) { return 0; }")};
-        for (const QByteArray& l : hex.readAll().split('\n'))
-            if (!l.trimmed().isEmpty()) lines << QStringLiteral("//!hex ") + l.trimmed();
-        return lines;
-    }
     void ProgramM8(const QString& program) {
         MainWindow& w = *m_window;
         w.mnuCClick();
         w.mnuVTM8Click();
-        Part<ColorMemo>(w, "RichEdit1")->SetLines(Source(program));
+        Part<ColorMemo>(w, "RichEdit1")->SetLines(AvrPrograms::CSource(program));
         w.cmdGravaM8Click();
         QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));
         QCOMPARE(Part<QLabel>(w, "Panel2")->text(), QStringLiteral("VT AVR 1.0"));
