@@ -50,7 +50,7 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
                         BuildInput* in, QString* portName) {
     *portName = o.Value(QStringLiteral("port"));
     if (portName->isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     return PrepareBuildInput(o, boardName, err, in);
 }
 
@@ -64,7 +64,7 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;
     });
-    if (!portName.isEmpty()) Work.Port().SetPortName(portName);
+    if (!portName.isEmpty()) UsePort(Work.Port(), portName, in.TargetBoard, in.Dir, Sim);
 }
 
 BuildOutcome BoardSession::Build() {

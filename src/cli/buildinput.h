@@ -3,7 +3,9 @@
 #include "cli/buildreport.h"
 #include "cli/cli.h"
 #include "cli/cliview.h"
+#include "cli/simport.h"
 #include "common/target.h"
+#include "sim/simulatedboard.h"
 #include "workspace/workspace.h"
 
 #include <QString>
@@ -53,6 +55,8 @@ struct BoardSession {
 
     QTextStream& Err;
     const BuildInput& In;
+    // "--port sim": the board, which outlives the workspace's port.
+    std::unique_ptr<SimulatedBoard> Sim;
     CliView View;
     Workspace Work;
 };

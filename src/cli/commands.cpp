@@ -15,7 +15,9 @@ const Option kReportFormat{QStringLiteral("format"), QStringLiteral("text|gcc|js
                            QStringLiteral("o relatório da compilação: o texto do IDE, "
                                           "ARQUIVO:LINHA:1: erro: ... ou um objeto JSON")};
 const Option kPort{QStringLiteral("port"), QStringLiteral("PORTA"),
-                   QStringLiteral("COM1..COM16 (mapeada pelo VT.INI de --dir) ou /dev/..."), true};
+                   QStringLiteral("COM1..COM16 (mapeada pelo VT.INI de --dir), /dev/... ou sim "
+                                  "(a placa simulada, com a memória guardada em --dir)"),
+                   true};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "image/hexloader.h"
 #include "sim/avrboard.h"
+#include "sim/avrcore.h"
 #include "sim/ptylink.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,24 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
+const bool run = p.Flag(QStringLiteral("run"));
+AvrCore::Chip chip = AvrCore::Chip::M8;
+if (p.values.contains(QStringLiteral("board")) &&
+    !AvrCore::ChipFor(p.Value(QStringLiteral("board")), &chip))
+    return Fail(QStringLiteral("valor inválido para --board"));
+quint32 clockHz = AvrCore::kDefaultClockHz;
+if (p.values.contains(QStringLiteral("clock"))) {
+    bool ok = false;
+    clockHz = p.Value(QStringLiteral("clock")).toUInt(&ok);
+    if (!ok || clockHz < 1000 || clockHz > 32000000)
+        return Fail(QStringLiteral("valor inválido para --clock"));
+}
 int Fail(const QString& problem) {
     QTextStream(stderr) << "vortan-board-sim: " << problem << "\n\n" << AvrSimUsage();
     return 2;
@@ -103,6 +117,13 @@ const QList<CommandLine::Option>& AvrSimOptions() {
           QStringLiteral("o programa devolve cada byte que recebe")},
         O{QStringLiteral("wire-time"), QString(),
           QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida")},
+        O{QStringLiteral("run"), QString(),
+          QStringLiteral("executa o programa gravado num ATmega simulado (a serial do programa é "
+                         "o pseudo-terminal; --uart e --echo não valem)")},
+        O{QStringLiteral("board"), QStringLiteral("M8|M16|M32"),
+          QStringLiteral("o chip da placa com --run (padrão M8)")},
+        O{QStringLiteral("clock"), QStringLiteral("HZ"),
+          QStringLiteral("o relógio do chip com --run (padrão 8000000)")},
     };
     return options;
 }
@@ -130,8 +151,25 @@ int RunAvrSim(const CommandLine::Parsed& p) {
     values.Number(QStringLiteral("uart-baud"), 10, &o.uartBaud);
     if (!values.Bad().isEmpty())
         return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()));
+    const bool run = p.Flag(QStringLiteral("run"));
+    AvrCore::Chip chip = AvrCore::Chip::M8;
+    if (p.values.contains(QStringLiteral("board")) &&
+        !AvrCore::ChipFor(p.Value(QStringLiteral("board")), &chip))
+        return Fail(QStringLiteral("valor inválido para --board"));
+    quint32 clockHz = AvrCore::kDefaultClockHz;
+    if (p.values.contains(QStringLiteral("clock"))) {
+        bool ok = false;
+        clockHz = p.Value(QStringLiteral("clock")).toUInt(&ok);
+        if (!ok || clockHz < 1000 || clockHz > 32000000)
+            return Fail(QStringLiteral("valor inválido para --clock"));
+    }
 
     AvrBoard board(o);
+    std::unique_ptr<AvrCore> core;
+    if (run) {
+        core = std::make_unique<AvrCore>(chip, clockHz);
+        board.SetCore(core.get());
+    }
     PtyLink link(&board, wireTime);
     if (!link.Open()) {
         std::fprintf(stderr, "vortan-board-sim: não foi possível abrir um pseudo-terminal: %s\n",
