@@ -57,14 +57,15 @@ private slots:
         QVERIFY(!Part<QToolButton>(w, "cmdSave")->isEnabled());
         QCOMPARE(Part<QLabel>(w, "lblNome")->text(), QString("Arquivo: Sem nome"));
         QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString());
+        QVERIFY(!Part<QAction>(w, "mnuRecente1")->isVisible());
         QCOMPARE(w.Work().DirFonte(), QString("c:\\"));
         QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
         for (const char* gone : {"up.bat", "output.txt", "code.tmp"})
             QVERIFY(!QFile::exists(dir.filePath(gone)));
         QVERIFY(QFile::exists(dir.filePath("code.obj")));
         QVERIFY(dialogs.Messages.isEmpty());
-        QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("Arquivos   "));
-        QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("Ferramentas       "));
+        QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("&Arquivos   "));
+        QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("&Ferramentas       "));
     }
 
     void restoresLanguageThenBoard_data() {

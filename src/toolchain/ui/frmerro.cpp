@@ -3,6 +3,9 @@
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 
+#include <QKeySequence>
+#include <QResizeEvent>
+#include <QShortcut>
 #include <QShowEvent>
 
 frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -20,6 +23,15 @@ frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_memo->SetFixedFont(13);
     m_memo->SetWantTabs(true);
     m_memo->SetColorRules(RuleSets::OutputRules());
+    // Escape closes the window, as it closes a message box.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void frmErro::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The text keeps the margins it was designed with and follows the window's size.
+    m_memo->resize(width() - kMarginRight, height() - kMarginBottom);
 }
 
 void frmErro::BringUp() {

@@ -23,7 +23,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The client area's width and height beyond the text's.
+    static constexpr int kMarginRight = 2;
+    static constexpr int kMarginBottom = 13;
+
     ColorMemo* m_memo;
 };
