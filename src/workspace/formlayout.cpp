@@ -15,10 +15,13 @@ std::array<int, 3> FormLayout::PanelWidths(int w, const PanelNeeds& needs) {
     std::array<int, 3> width{};
     for (size_t i = 0; i < 3; ++i)
         width[i] = std::max(base[i], needs[i]);
+    // The progress bar keeps its share whatever it shows.
+    const std::array<int, 3> keep = {std::max(needs[0], 0), std::max(needs[1], 0),
+                                     std::max(needs[2], base[2])};
     int over = std::accumulate(width.begin(), width.end(), 0) - row;
     // A panel whose text is shorter than its share lends the difference.
     for (size_t i = 0; i < 3 && over > 0; ++i) {
-        const int spare = std::max(0, width[i] - std::max(needs[i], 0));
+        const int spare = std::max(0, width[i] - keep[i]);
         const int take = std::min(spare, over);
         width[i] -= take;
         over -= take;
@@ -35,15 +38,11 @@ std::array<int, 3> FormLayout::PanelWidths(int w, const PanelNeeds& needs) {
 }
 
 int FormLayout::WidthFor(const PanelNeeds& needs) {
-    // Each panel's share of the row is a fixed fraction less a few pixels; the first width
-    // whose shares all hold their texts.
-    int w = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        const int eighths = i == 0 ? 5 : i == 1 ? 2 : 1;
-        const int less = i == 2 ? 5 : 2;
-        w = std::max(w, ((needs[i] + less + eighths - 1) / eighths) * 8);
+    // Widths grow in steps of 8, the unit of the panels' shares.
+    for (int w = 8;; w += 8) {
+        const std::array<int, 3> p = PanelWidths(w, needs);
+        if (p[0] >= needs[0] && p[1] >= needs[1] && p[2] >= needs[2]) return w;
     }
-    return w;
 }
 
 FormLayout FormLayout::Compute(int w, int h, bool mostrandoErro, const PanelNeeds& needs) {

@@ -3,6 +3,7 @@
 #include "editor/ui/colormemo.h"
 #include "help/ui/frmhelp.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "toolchain/ui/frmerro.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -70,12 +72,15 @@ private slots:
         QCOMPARE(f.Action("mnuGravar")->text(), QStringLiteral("Compila e &Grava"));
     }
 
-    // F9 runs the build of the board shown: here the VT1's, whose compiler is missing.
+    // F9 runs the build of the board shown, whichever button set shows.
     void buildKeyRunsTheBoardsBuild() {
         Fixture f;
+        QVERIFY(TestFiles::InstallDouble(QStringLiteral("vt1.exe"), f.dir.path()));
+        f.w->SetSourceLines({QStringLiteral("'obj F0")});
         f.Action("mnuCompilar")->trigger();
-        QCOMPARE(f.dialogs.Messages.size(), 1);
-        VERIFY_CMP(f.dialogs.Messages[0].Text.indexOf("vt1.exe"), >=, 0);
+        QVERIFY2(Part<QLabel>(*f.w, "Panel1")->text().startsWith(" Usados "),
+                 qPrintable(Part<QLabel>(*f.w, "Panel1")->text()));
+        QVERIFY(f.w->Work().Compilado());
     }
 
     // Alt with a letter that opens no menu types nothing into the source.

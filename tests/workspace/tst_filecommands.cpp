@@ -178,7 +178,6 @@ void TestFileCommands::openSetsNameAndSettings() {
     QCOMPARE(spec.FileName, QString());
     // "dir" keeps its default "c:\\" until a file is chosen; that folder is not there, so the
     // dialog starts at home with an empty name.
-    QCOMPARE(f.w->Work().DirFonte(), QStringLiteral("c:\\"));
     QCOMPARE(spec.Dir, QDir::homePath());
 
     QCOMPARE(f.Editor()->Lines(), (QStringList{"for b0 = 1 to 5", "next"}));

@@ -4,6 +4,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
+#include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "workspace/formlayout.h"
 #include "workspace/ui/mainwindow.h"
@@ -109,7 +110,9 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
-        QCOMPARE(w.OuterSize(), QSize(634, 550));
+        // The design size, wider where the font needs it for the longest status texts.
+        QCOMPARE(w.OuterSize().height(), 550);
+        VERIFY_CMP(w.OuterSize().width(), >=, 634);
         w.show();
         w.resize(w.width() + 800 - w.OuterSize().width(), w.height());
         QCOMPARE(w.OuterSize().width(), 800);

@@ -4,12 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -74,9 +73,6 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Ajuda do Compilador Vortan"));
     resize(760, 540);
-    // Escape closes the help window, as it closes a dialog.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
@@ -260,4 +256,13 @@ void frmHelp::LinkClicked(const QUrl& url) {
     } else {
         QDesktopServices::openUrl(url);
     }
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes a dialog; the texts in it leave Escape alone.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -3,9 +3,8 @@
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QShowEvent>
 
 frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -23,9 +22,6 @@ frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_memo->SetFixedFont(13);
     m_memo->SetWantTabs(true);
     m_memo->SetColorRules(RuleSets::OutputRules());
-    // Escape closes the window, as it closes a message box.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void frmErro::resizeEvent(QResizeEvent* event) {
@@ -58,4 +54,13 @@ void frmErro::showEvent(QShowEvent* event) {
         m_memo->setFocus();
         m_memo->SetSelection(sel->Start, sel->Length);
     }
+}
+
+void frmErro::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes a dialog; the texts in it leave Escape alone.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

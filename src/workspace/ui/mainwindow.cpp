@@ -237,6 +237,11 @@ void MainWindow::CreateControls() {
         p->setObjectName(name);
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The status line's small type, as the progress bar's: the longest memory line and
+        // the board search fit side by side on a 1024-pixel screen at 150 %.
+        QFont f = p->font();
+        f.setPixelSize(11);
+        p->setFont(f);
         return p;
     };
     Panel1 = makePanel(QStringLiteral("Panel1"));
