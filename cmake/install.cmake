@@ -48,6 +48,8 @@ e vortan-board-sim, placas simuladas num pseudo-terminal.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The build keeps its debugging information; the packaged executables do not.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries the executables link, as dpkg-shlibdeps finds their packages. Qt loads two
 # more at run time, which no linker sees: the X11 platform plugin (qt6-qpa-plugins) and the

@@ -29,7 +29,8 @@ for size in 16 32 48 64 128 256; do
   [ -f "$png" ] || fail "ícone ${size}x${size}"
   # The PNG header holds the width and height as big-endian words at bytes 16 and 20.
   dims=$(od -An -tu1 -j16 -N8 "$png" | tr -s ' ' | sed 's/^ //')
-  [ "$dims" = "0 0 0 $size 0 0 0 $size" ] || fail "ícone ${size}x${size} mede $dims"
+  word="0 0 $((size / 256)) $((size % 256))"
+  [ "$dims" = "$word $word" ] || fail "ícone ${size}x${size} mede $dims"
 done
 metainfo="$root/share/metainfo/org.vortan.compilador.metainfo.xml"
 [ -f "$metainfo" ] || fail "metainfo"
