@@ -2,7 +2,7 @@
 // status panels' texts, windows that fit their screen, Escape in the secondary windows.
 #include "editor/ui/colormemo.h"
 #include "help/ui/frmhelp.h"
-#include "support/scripteddialogs.h"
+#include "support/shownwindow.h"
 #include "support/testfiles.h"
 #include "support/verifycmp.h"
 #include "support/windowparts.h"
@@ -22,15 +22,7 @@
 #include <QToolButton>
 
 namespace {
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> w;
-    Fixture() {
-        w = std::make_unique<MainWindow>(dir.path(), false, &dialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+struct Fixture : ShownMainWindow {
     QAction* Action(const char* name) const { return Part<QAction>(*w, name); }
 };
 } // namespace

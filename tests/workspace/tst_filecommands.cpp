@@ -4,6 +4,7 @@
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 #include "support/scripteddialogs.h"
+#include "support/shownwindow.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -35,15 +36,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // A main window in a temporary program directory, with scripted dialogs.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> w;
-    Fixture() {
-        w = std::make_unique<MainWindow>(dir.path(), false, &dialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+struct Fixture : ShownMainWindow {
     QString Path(const QString& name) const { return dir.filePath(name); }
     // The program directory's settings file, read and written directly.
     IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
