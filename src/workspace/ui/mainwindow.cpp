@@ -471,9 +471,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty()) return true;
     }
-    if (event->type() == QEvent::Show && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow() && watched != this)
-        ScreenFit::Clamp(static_cast<QWidget*>(watched));
+    // Every window and dialog of the program stays on its screen; menus, tips and pop-ups
+    // place themselves.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            ScreenFit::Clamp(widget);
+    }
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
     if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
