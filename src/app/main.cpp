@@ -1,6 +1,7 @@
 #include "common/programdir.h"
 #include "common/qttranslations.h"
 #include "help/ui/frmabout.h"
+#include "sim/simulatedboard.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QApplication>
@@ -21,7 +22,9 @@ int main(int argc, char* argv[]) {
         args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
     const QString dirPrograma = ProgramDir::ForExecutable(QApplication::applicationDirPath());
 
-    MainWindow window(dirPrograma, debugMode);
+    // "Placa simulada" keeps its memories in the program directory, as vortan-cli --port sim.
+    InProcessSimulator simulator(dirPrograma);
+    MainWindow window(dirPrograma, debugMode, nullptr, nullptr, &simulator);
     // The About box is the splash: two seconds on screen before the main window appears.
     window.AboutBox()->ShowSplash();
     window.show();

@@ -3,8 +3,10 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
+#include "cli/simport.h"
 #include "common/settings.h"
 #include "common/vortanerror.h"
+#include "sim/simulatedboard.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -19,16 +21,17 @@ namespace Cli {
 int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     const QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     const QString baud = o.Value(QStringLiteral("baud"), QStringLiteral("19200"));
     const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
     if (rateIndex < 0)
         return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
 
     Settings settings(Settings::PathIn(o.dir));
+    std::unique_ptr<SimulatedBoard> sim;
     SerialPort port;
     port.SetPortMap(&settings);
-    port.SetPortName(portName);
+    UsePort(port, portName, SimulatedBoard::StoredBoard(o.dir), o.dir, sim);
     port.SelectBaudRate(TerminalText::RateAt(rateIndex));
 
     QEventLoop loop;

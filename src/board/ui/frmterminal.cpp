@@ -3,6 +3,7 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
+#include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
 
@@ -126,7 +127,7 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
         const QString text = key->text();
         const bool escape = key->key() == Qt::Key_Escape;
         if ((escape || !text.isEmpty()) && m_port->IsOpen()) {
-            const QByteArray bytes = escape ? QByteArray("\x1b") : text.toLatin1();
+            const QByteArray bytes = escape ? QByteArray("\x1b") : Cp1252::Encode(text);
             m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
         }
         // Escape is a character for the board like any other: it must not also reach the
