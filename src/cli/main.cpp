@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "common/programdir.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,11 @@ int main(int argc, char* argv[]) {
     err.setEncoding(QStringConverter::Utf8);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const int code = Cli::Run(args, out, err, QCoreApplication::applicationDirPath());
+    // The same program directory as the IDE's; with --dir the user's folder is not created.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QString dir =
+        args.contains(QStringLiteral("--dir")) ? exeDir : ProgramDir::ForExecutable(exeDir);
+    const int code = Cli::Run(args, out, err, dir);
     out.flush();
     err.flush();
     return code;

@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <array>
+
 // Where the main window's controls go for an outer window size W x H ("div" rounds toward
 // zero). The tab sheets take their size from the page control; the editor leaves the lowest
 // 69 pixels of its sheet to the output pane while that pane is shown.
@@ -15,5 +17,15 @@ struct FormLayout {
     QRect Panel2;
     QRect Panel3;
 
-    static FormLayout Compute(int w, int h, bool mostrandoErro);
+    // The widths the three status panels' texts need to be read in full (0: no text).
+    using PanelNeeds = std::array<int, 3>;
+
+    // The status panels take 5/8, 2/8 and 1/8 of the width as their minimum and grow to
+    // what their texts need; the growth is taken first from a panel wider than its own text,
+    // and only when the row cannot hold every text from the panels that need it most.
+    static FormLayout Compute(int w, int h, bool mostrandoErro, const PanelNeeds& needs = {});
+    // The three panels' widths for an outer width w.
+    static std::array<int, 3> PanelWidths(int w, const PanelNeeds& needs);
+    // The smallest outer width at which texts of these needs are read in full.
+    static int WidthFor(const PanelNeeds& needs);
 };

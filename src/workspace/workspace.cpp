@@ -97,7 +97,9 @@ void Workspace::StartEmpty() {
 Dialogs::FileSpec Workspace::SourceDialogSpec(const QString& title) const {
     Dialogs::FileSpec spec;
     spec.Title = title;
-    spec.Dir = m_dirFonte;
+    // A folder that is not there (the first start's "c:\\", a removed folder) would leave the
+    // dialog at the root with the folder's name typed in as a file name: start at home.
+    spec.Dir = QFileInfo(m_dirFonte).isDir() ? m_dirFonte : QDir::homePath();
     if (m_target.BasicChecked()) {
         spec.Filter = QStringLiteral(
             "Arquivos BASIC (*.bas)|*.bas|Arquivos C (*.C)|*.C|Arquivos Include (*.H)|*.H");
@@ -160,14 +162,19 @@ void Workspace::FileOpen() {
     if (!AskToSave()) return;
     const QString path =
         m_dialogs.OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
-    if (!path.isEmpty()) {
-        // The folder and the recent entry follow the chosen name even when it cannot be read.
-        m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
-        m_settings.SetSourceDir(m_dirFonte);
-        m_settings.SetRecentFile(path);
-        m_view.ShowRecentFile(path);
-        LoadSource(path);
-    }
+    if (!path.isEmpty())
+        OpenNamed(path);
+    else
+        m_view.SetCaretOffset(kCaretOffsetAfterOpen);
+}
+
+void Workspace::OpenNamed(const QString& path) {
+    // The folder and the recent entry follow the chosen name even when it cannot be read.
+    m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    m_settings.SetSourceDir(m_dirFonte);
+    m_settings.SetRecentFile(path);
+    m_view.ShowRecentFile(path);
+    LoadSource(path);
     m_view.SetCaretOffset(kCaretOffsetAfterOpen);
 }
 

@@ -67,6 +67,9 @@ public:
     // --- the source file commands
     void FileNew();
     void FileOpen();
+    // Opens the named file as Abrir does once its dialog is answered (a file given on the
+    // command line).
+    void OpenNamed(const QString& path);
     void OpenRecent();
     // True when the text was written.
     bool FileSave();

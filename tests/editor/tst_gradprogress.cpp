@@ -103,6 +103,39 @@ private slots:
                  GradProgress::GradientColor(bar.StartColor(), bar.EndColor(), 49, 50));
     }
 
+    // The percentage reads on both parts: dark on the light background, white on the fill.
+    void percentReadsOnBothParts_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("onFill");
+        QTest::newRow("0%, all background") << 0 << false;
+        QTest::newRow("100%, all fill") << 255 << true;
+    }
+    void percentReadsOnBothParts() {
+        QFETCH(int, position);
+        QFETCH(bool, onFill);
+        GradProgress bar;
+        bar.resize(95, 17);
+        bar.SetBackColor(QColor(220, 220, 220));
+        bar.SetMaxValue(255);
+        bar.SetPosition(position);
+        bar.SetShowPercent(true);
+        const QImage img = Shot(bar);
+        // The darkest and lightest pixels of the text's middle columns.
+        int darkest = 255, lightest = 0;
+        for (int x = 30; x < 65; ++x)
+            for (int y = 3; y < 14; ++y) {
+                const int l = img.pixelColor(x, y).lightness();
+                darkest = std::min(darkest, l);
+                lightest = std::max(lightest, l);
+            }
+        if (onFill)
+            VERIFY_CMP(lightest, >=, 200); // white text on the blues
+        else
+            VERIFY_CMP(darkest, <=, 80); // dark text on the light grey
+        QCOMPARE(GradProgress::TextColorOn(QColor(220, 220, 220)), QColor(Qt::black));
+        QCOMPARE(GradProgress::TextColorOn(QColor(0, 0, 128)), QColor(Qt::white));
+    }
+
     void bevelWidthNeedsRoom() {
         GradProgress bar;
         bar.resize(150, 16);

@@ -17,15 +17,20 @@
 #include <QtTest>
 
 namespace {
+// An item's caption without its Alt-key marker.
+QString Caption(const QAction* a) {
+    return QString(a->text()).remove(QLatin1Char('&'));
+}
+
 QMenu* Submenu(QMenu* menu, const QString& caption) {
     for (QAction* a : menu->actions())
-        if (a->menu() && a->text() == caption) return a->menu();
+        if (a->menu() && Caption(a) == caption) return a->menu();
     return nullptr;
 }
 
 QAction* Entry(QMenu* menu, const QString& caption) {
     for (QAction* a : menu->actions())
-        if (a->text() == caption) return a;
+        if (Caption(a) == caption) return a;
     return nullptr;
 }
 } // namespace
@@ -108,7 +113,7 @@ private slots:
     void menuShape() {
         QStringList top;
         for (QAction* a : Part<QMenu>(*m_window, "mnuAjuda")->actions())
-            top << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            top << (a->isSeparator() ? QStringLiteral("-") : Caption(a));
         QCOMPARE(top, (QStringList{QString::fromUtf8("Introdução"), "-", "Comandos Vortan M8 - A-I",
                                    "Comandos Vortan M8 - I-S", "Comandos Vortan M8 - S-X", "-",
                                    QString::fromUtf8("Comandos Inglês VT1"),

@@ -145,7 +145,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (QAction* a : Part<QMenu>(window, "mnuAjuda")->actions())
-            if (a->text() == QString::fromUtf8("Introdução")) a->trigger();
+            if (QString(a->text()).remove('&') == QString::fromUtf8("Introdução")) a->trigger();
         QVERIFY(window.HelpWindow()->isVisible());
         QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/intro.htm"));
 

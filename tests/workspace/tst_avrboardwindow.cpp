@@ -196,6 +196,28 @@ private slots:
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 
+    // Escape in the typing area is a character for the board and leaves the window open;
+    // the frame's close button ends the terminal as "Fim" does.
+    void terminalEscapeAndFrameClose() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        frmTerminal& t = *w.TerminalForm();
+        t.show();
+        t.cmdResetOnClick();
+        QTest::keyClick(t.Memo2, Qt::Key_Escape);
+        QTest::keyClick(t.Memo1, Qt::Key_Escape);
+        QCOMPARE(m_board->Received(), QByteArray("\x1b"));
+        QVERIFY(t.isVisible());
+        QVERIFY(w.Work().Port().IsOpen());
+
+        QVERIFY(t.close());
+        QVERIFY(!t.isVisible());
+        QVERIFY(!w.Work().Port().IsOpen());
+        QVERIFY(!m_board->Dtr() && !m_board->Rts());
+        QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
     // What the board sends reaches the receive area only while the terminal shows, line by
     // line, in order, however fast it comes.
     void terminalReceives() {

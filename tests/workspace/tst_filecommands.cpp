@@ -4,6 +4,7 @@
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 #include "support/scripteddialogs.h"
+#include "support/shownwindow.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -35,15 +36,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // A main window in a temporary program directory, with scripted dialogs.
-struct Fixture {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<MainWindow> w;
-    Fixture() {
-        w = std::make_unique<MainWindow>(dir.path(), false, &dialogs);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
+struct Fixture : ShownMainWindow {
     QString Path(const QString& name) const { return dir.filePath(name); }
     // The program directory's settings file, read and written directly.
     IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
@@ -177,7 +170,9 @@ void TestFileCommands::openSetsNameAndSettings() {
     QCOMPARE(spec.Filter, filter);
     QCOMPARE(spec.DefaultExt, defaultExt);
     QCOMPARE(spec.FileName, QString());
-    QCOMPARE(spec.Dir, QStringLiteral("c:\\")); // "dir" has its default until a file is chosen
+    // "dir" keeps its default "c:\\" until a file is chosen; that folder is not there, so the
+    // dialog starts at home with an empty name.
+    QCOMPARE(spec.Dir, QDir::homePath());
 
     QCOMPARE(f.Editor()->Lines(), (QStringList{"for b0 = 1 to 5", "next"}));
     QCOMPARE(f.w->Work().NomeArquivo(), path);
@@ -375,11 +370,14 @@ void TestFileCommands::saveAs() {
 
 void TestFileCommands::recentFile() {
     Fixture f;
+    // Nothing to reopen yet: the item is hidden.
+    QVERIFY(!Part<QAction>(*f.w, "mnuRecente1")->isVisible());
     const QString opened = f.Path("opened.bas");
     const QString elsewhere = f.Path("elsewhere.bas");
     WriteBytes(opened, "pause 10\r\n");
     WriteBytes(elsewhere, "sleep 1\r\n");
     f.Open(opened);
+    QVERIFY(Part<QAction>(*f.w, "mnuRecente1")->isVisible());
     const QString dirFonte = f.w->Work().DirFonte();
     f.Type(QStringLiteral("x"));
     // The command reads the settings key, not the item's caption, and asks nothing.
@@ -419,11 +417,15 @@ void TestFileCommands::clipboardCommands() {
     f.w->EditCut();
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
     f.Editor()->SetCaretOffset(0);
-    Part<QAction>(*f.w, "mnuColar")->trigger(); // the menu item has no command behind it
+    // The menu's Colar and the tool button both paste; Desfazer takes the last edit back.
+    Part<QAction>(*f.w, "mnuColar")->trigger();
+    QCOMPARE(f.Editor()->Lines(), QStringList{"b0for  = 1"});
+    Part<QToolButton>(*f.w, "cmdPaste")->click();
+    QCOMPARE(f.Editor()->Lines(), QStringList{"b0b0for  = 1"});
+    Part<QAction>(*f.w, "mnuDesfazer")->trigger();
+    QCOMPARE(f.Editor()->Lines(), QStringList{"b0for  = 1"});
     Part<QAction>(*f.w, "mnuDesfazer")->trigger();
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
-    Part<QToolButton>(*f.w, "cmdPaste")->click();
-    QCOMPARE(f.Editor()->Lines(), QStringList{"b0for  = 1"});
 }
 
 void TestFileCommands::editBookkeeping() {

@@ -4,6 +4,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
+#include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "workspace/formlayout.h"
 #include "workspace/ui/mainwindow.h"
@@ -57,14 +58,15 @@ private slots:
         QVERIFY(!Part<QToolButton>(w, "cmdSave")->isEnabled());
         QCOMPARE(Part<QLabel>(w, "lblNome")->text(), QString("Arquivo: Sem nome"));
         QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString());
+        QVERIFY(!Part<QAction>(w, "mnuRecente1")->isVisible());
         QCOMPARE(w.Work().DirFonte(), QString("c:\\"));
         QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
         for (const char* gone : {"up.bat", "output.txt", "code.tmp"})
             QVERIFY(!QFile::exists(dir.filePath(gone)));
         QVERIFY(QFile::exists(dir.filePath("code.obj")));
         QVERIFY(dialogs.Messages.isEmpty());
-        QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("Arquivos   "));
-        QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("Ferramentas       "));
+        QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("&Arquivos   "));
+        QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("&Ferramentas       "));
     }
 
     void restoresLanguageThenBoard_data() {
@@ -108,7 +110,9 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
-        QCOMPARE(w.OuterSize(), QSize(634, 550));
+        // The design size, wider where the font needs it for the longest status texts.
+        QCOMPARE(w.OuterSize().height(), 550);
+        VERIFY_CMP(w.OuterSize().width(), >=, 634);
         w.show();
         w.resize(w.width() + 800 - w.OuterSize().width(), w.height());
         QCOMPARE(w.OuterSize().width(), 800);

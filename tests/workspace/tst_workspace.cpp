@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(
             f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("RECENTE1"), QString()),
             path);
-        QCOMPARE(f.dialogs.OpenSpecs.value(0).Dir, QStringLiteral("c:\\"));
+        // "dir" still held its default "c:\\", no folder here: the dialog started at home.
+        QCOMPARE(f.dialogs.OpenSpecs.value(0).Dir, QDir::homePath());
     }
 
     // A file that cannot be read leaves the editor, its name and its flags as they were, so

@@ -7,6 +7,7 @@
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -122,13 +123,28 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         // Memo2KeyPress: each typed character goes out as its single byte (Enter as CR,
         // Backspace as 0x08) while the reset is released; the typing area shows it anyway.
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (!text.isEmpty() && m_port->IsOpen()) {
-            const QByteArray bytes = Cp1252::Encode(text);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool escape = key->key() == Qt::Key_Escape;
+        if ((escape || !text.isEmpty()) && m_port->IsOpen()) {
+            const QByteArray bytes = escape ? QByteArray("\x1b") : Cp1252::Encode(text);
             m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
         }
+        // Escape is a character for the board like any other: it must not also reach the
+        // dialog, which would close the window with the reset released and the port open.
+        if (escape) return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void frmTerminal::reject() {
+    // Escape anywhere else in the window does not close it either; "Fim" and the frame's
+    // close button do, both as "Fim".
+}
+
+void frmTerminal::closeEvent(QCloseEvent* event) {
+    cmdEndClick();
+    event->accept();
 }
 
 void frmTerminal::Received(const QByteArray& bytes) {

@@ -113,8 +113,22 @@ bool QtDialogs::PrintDialog(const QStringList& lines) {
     return true;
 }
 
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+// Without a system printer Qt's page set-up serves its PDF printer, and says on stderr at
+// every opening that it is not a native printer. The set-up works; the line is noise.
+void DropNonNativeWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QPageSetupDialog: Cannot be used")))
+        return;
+    if (g_previousHandler) g_previousHandler(type, context, text);
+}
+} // namespace
+
 void QtDialogs::PrinterSetupDialog() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    g_previousHandler = qInstallMessageHandler(DropNonNativeWarning);
     QPageSetupDialog dlg(m_printer.get(), m_parent);
+    qInstallMessageHandler(g_previousHandler);
     dlg.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,10 @@ QColor GradProgress::GradientColor(const QColor& start, const QColor& end, int i
     };
     return QColor(mix(start.red(), end.red()), mix(start.green(), end.green()),
                   mix(start.blue(), end.blue()));
+}
+
+QColor GradProgress::TextColorOn(const QColor& back) {
+    return back.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 QString GradProgress::PercentText() const {
@@ -134,21 +139,32 @@ void GradProgress::paintEvent(QPaintEvent*) {
         }
         if (m_showPercent) {
             p.setFont(font());
-            p.setPen(palette().color(QPalette::WindowText));
             const QString text = PercentText();
             const bool rotate =
                 !horizontal && p.fontMetrics().horizontalAdvance(text) > w - 2 * m_bevelWidth - 6;
-            if (rotate) {
-                p.save();
-                p.translate(inner.center());
-                p.rotate(270);
-                const QRect r(-inner.height() / 2, -inner.width() / 2, inner.height(),
-                              inner.width());
-                p.drawText(r, Qt::AlignCenter, text);
-                p.restore();
-            } else {
-                p.drawText(inner, Qt::AlignCenter, text);
-            }
+            const auto drawText = [&] {
+                if (rotate) {
+                    p.save();
+                    p.translate(inner.center());
+                    p.rotate(270);
+                    const QRect r(-inner.height() / 2, -inner.width() / 2, inner.height(),
+                                  inner.width());
+                    p.drawText(r, Qt::AlignCenter, text);
+                    p.restore();
+                } else {
+                    p.drawText(inner, Qt::AlignCenter, text);
+                }
+            };
+            // The text crosses the edge of the fill: each part in the colour that reads on
+            // what lies under it.
+            const QRegion filledArea =
+                horizontal ? QRegion(0, 0, filled, h) : QRegion(0, h - filled, w, filled);
+            p.setClipRegion(QRegion(0, 0, w, h).subtracted(filledArea));
+            p.setPen(TextColorOn(m_back));
+            drawText();
+            p.setClipRegion(filledArea);
+            p.setPen(palette().color(QPalette::WindowText));
+            drawText();
         }
     }
 

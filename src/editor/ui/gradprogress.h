@@ -51,6 +51,9 @@ public:
     static QColor GradientColor(const QColor& start, const QColor& end, int i, int filled);
     // The text drawn while ShowPercent is on ("85%").
     QString PercentText() const;
+    // The percentage's colour over the unfilled part: the fill keeps the text colour of the
+    // palette (white on the blues), the background gets black or white, whichever reads.
+    static QColor TextColorOn(const QColor& back);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -255,4 +256,13 @@ void frmHelp::LinkClicked(const QUrl& url) {
     } else {
         QDesktopServices::openUrl(url);
     }
+}
+
+void frmHelp::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes a dialog; the texts in it leave Escape alone.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

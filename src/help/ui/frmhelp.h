@@ -47,6 +47,9 @@ public:
     QLineEdit* txtProcura = nullptr;
     QListWidget* lstIndice = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool OpenFile(const QString& helpFile);
     void ShowPage(const QString& archivePath);

@@ -3,6 +3,8 @@
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
 
+#include <QKeyEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -20,6 +22,12 @@ frmErro::frmErro(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_memo->SetFixedFont(13);
     m_memo->SetWantTabs(true);
     m_memo->SetColorRules(RuleSets::OutputRules());
+}
+
+void frmErro::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The text keeps the margins it was designed with and follows the window's size.
+    m_memo->resize(width() - kMarginRight, height() - kMarginBottom);
 }
 
 void frmErro::BringUp() {
@@ -46,4 +54,13 @@ void frmErro::showEvent(QShowEvent* event) {
         m_memo->setFocus();
         m_memo->SetSelection(sel->Start, sel->Length);
     }
+}
+
+void frmErro::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes a dialog; the texts in it leave Escape alone.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -23,7 +23,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The client area's width and height beyond the text's.
+    static constexpr int kMarginRight = 2;
+    static constexpr int kMarginBottom = 13;
+
     ColorMemo* m_memo;
 };

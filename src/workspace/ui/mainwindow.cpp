@@ -3,7 +3,9 @@
 #include "board/portmap.h"
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
+#include "common/programdir.h"
 #include "common/ui/qtdialogs.h"
+#include "common/ui/screenfit.h"
 #include "common/vortanerror.h"
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
@@ -13,8 +15,10 @@
 #include "workspace/ui/toolicons.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -25,6 +29,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 // The window's frame as the layout table counts it: the outer width has 4 pixels of border
@@ -36,6 +41,23 @@ constexpr int kFrameHeight = 54;
 // Design size of the window, outer pixels.
 constexpr int kDesignWidth = 634;
 constexpr int kDesignHeight = 550;
+// The smallest client area in which the tool bar, a few lines of source and the status
+// panels still show.
+constexpr int kMinimumWidth = 480;
+constexpr int kMinimumHeight = 300;
+
+// The longest texts the status panels show: a full AVR memory line and the search for the
+// board. The window opens wide enough for them.
+const char* const kLongestStatus =
+    " Bytes usados: 32768 de 32768 FLASH  \xc2\xa7  2048 de 2048  \xc2\xa7  1024 de 1024 EEPROM";
+const char* const kLongestPortStatus = "Procurando VT, ESC cancela";
+
+// A tool tip with the command's shortcut, as the menus show it.
+QString TipWithKey(const QString& tip, const QKeySequence& key) {
+    return key.isEmpty()
+               ? tip
+               : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
+}
 } // namespace
 
 MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs,
@@ -59,8 +81,13 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     });
     CreateControls();
     CreateMenus();
-    resize(kDesignWidth - kFrameWidth,
-           kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The design width, or more where the font needs it for the status texts.
+    const int outerWidth = std::max(
+        kDesignWidth,
+        FormLayout::WidthFor({PanelNeed(Panel1, QString::fromUtf8(kLongestStatus)),
+                              PanelNeed(Panel2, QString::fromLatin1(kLongestPortStatus)), 0}));
+    resize(outerWidth - kFrameWidth, kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
     Workspace& work = *m_work;
     m_frmDebug = new frmDebug(
@@ -198,6 +225,7 @@ void MainWindow::CreateControls() {
     MemoAsm = new QPlainTextEdit(TabSheet2);
     MemoAsm->setObjectName(QStringLiteral("MemoAsm"));
     MemoAsm->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoAsm->setReadOnly(true); // the assembler's listing of the last build, not a source
     MemoAsm->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoAsm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont asmFont(QStringLiteral("Courier New"));
@@ -210,6 +238,11 @@ void MainWindow::CreateControls() {
         p->setObjectName(name);
         p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The status line's small type, as the progress bar's: the longest memory line and
+        // the board search fit side by side on a 1024-pixel screen at 150 %.
+        QFont f = p->font();
+        f.setPixelSize(11);
+        p->setFont(f);
         return p;
     };
     Panel1 = makePanel(QStringLiteral("Panel1"));
@@ -228,34 +261,61 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::CreateMenus() {
-    mnuArquivos = menuBar()->addMenu(QStringLiteral("Arquivos   "));
-    mnuNovo = mnuArquivos->addAction(QStringLiteral("Novo"), this, &MainWindow::FileNew);
-    mnuAbrir = mnuArquivos->addAction(QStringLiteral("Abrir..."), this, &MainWindow::FileOpen);
-    mnuSalvar = mnuArquivos->addAction(QStringLiteral("Salvar"), this, [this] { FileSave(); });
+    mnuArquivos = menuBar()->addMenu(QStringLiteral("&Arquivos   "));
+    mnuNovo = mnuArquivos->addAction(QStringLiteral("&Novo"), this, &MainWindow::FileNew);
+    mnuAbrir = mnuArquivos->addAction(QStringLiteral("&Abrir..."), this, &MainWindow::FileOpen);
+    mnuSalvar = mnuArquivos->addAction(QStringLiteral("&Salvar"), this, [this] { FileSave(); });
     mnuSalvarComo =
-        mnuArquivos->addAction(QStringLiteral("Salvar como..."), this, [this] { FileSaveAs(); });
+        mnuArquivos->addAction(QStringLiteral("Salvar &como..."), this, [this] { FileSaveAs(); });
     mnuArquivos->addSeparator();
-    mnuImprimir = mnuArquivos->addAction(QStringLiteral("Imprimir"), this, &MainWindow::FilePrint);
-    mnuSetupImpressora = mnuArquivos->addAction(QStringLiteral("Setup da Impressora..."), this,
+    mnuImprimir = mnuArquivos->addAction(QStringLiteral("&Imprimir"), this, &MainWindow::FilePrint);
+    mnuSetupImpressora = mnuArquivos->addAction(QStringLiteral("Set&up da Impressora..."), this,
                                                 &MainWindow::FilePrintSetup);
     mnuArquivos->addSeparator();
-    mnuSair = mnuArquivos->addAction(QStringLiteral("Sair"), this, &MainWindow::FileExit);
-    mnuArquivos->addSeparator();
+    mnuSair = mnuArquivos->addAction(QStringLiteral("Sai&r"), this, &MainWindow::FileExit);
+    m_recentSeparator = mnuArquivos->addSeparator();
     mnuRecente1 = mnuArquivos->addAction(QString(), this, &MainWindow::mnuRecente1Click);
+    ShowRecentFile(QString());
 
-    mnuEditar = menuBar()->addMenu(QStringLiteral("Editar   "));
-    mnuDesfazer = mnuEditar->addAction(QStringLiteral("Desfazer"), this, &MainWindow::EditUndo);
+    mnuEditar = menuBar()->addMenu(QStringLiteral("&Editar   "));
+    mnuDesfazer = mnuEditar->addAction(QStringLiteral("&Desfazer"), this, &MainWindow::EditUndo);
     mnuEditar->addSeparator();
-    mnuCortar = mnuEditar->addAction(QStringLiteral("Cortar"), this, &MainWindow::EditCut);
-    mnuCopiar = mnuEditar->addAction(QStringLiteral("Copiar"), this, &MainWindow::EditCopy);
-    mnuColar = mnuEditar->addAction(QStringLiteral("Colar")); // no command behind it
+    mnuCortar = mnuEditar->addAction(QStringLiteral("Cor&tar"), this, &MainWindow::EditCut);
+    mnuCopiar = mnuEditar->addAction(QStringLiteral("&Copiar"), this, &MainWindow::EditCopy);
+    mnuColar = mnuEditar->addAction(QStringLiteral("C&olar"), this, &MainWindow::cmdPasteClick);
 
-    mnuFerramentas = menuBar()->addMenu(QStringLiteral("Ferramentas       "));
-    mnuPortaSerial = mnuFerramentas->addMenu(QStringLiteral("Porta Serial"));
+    // The standard keys; the editor's own handling of the editing keys does the same.
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {mnuNovo, QKeySequence::New},
+        {mnuAbrir, QKeySequence::Open},
+        {mnuSalvar, QKeySequence::Save},
+        {mnuSalvarComo, QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        {mnuImprimir, QKeySequence::Print},
+        {mnuDesfazer, QKeySequence::Undo},
+        {mnuCortar, QKeySequence::Cut},
+        {mnuCopiar, QKeySequence::Copy},
+        {mnuColar, QKeySequence::Paste},
+    };
+    for (const auto& [action, key] : keys)
+        action->setShortcut(key);
+
+    mnuFerramentas = menuBar()->addMenu(QStringLiteral("&Ferramentas       "));
+    // The board's build and transfer commands, whichever tool buttons the board shows.
+    mnuCompilar =
+        mnuFerramentas->addAction(QStringLiteral("Co&mpilar"), this, &MainWindow::BuildCommand);
+    mnuCompilar->setShortcut(QKeySequence(Qt::Key_F9));
+    mnuGravar = mnuFerramentas->addAction(QStringLiteral("&Gravar na placa"), this,
+                                          &MainWindow::TransferCommand);
+    mnuGravar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    mnuFerramentas->addSeparator();
+    mnuPortaSerial = mnuFerramentas->addMenu(QStringLiteral("&Porta Serial"));
+    auto* ports = new QActionGroup(this);
+    ports->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int i = 0; i < Workspace::kPortMenuItems; ++i) {
         mnuCOM[i] = mnuPortaSerial->addAction(QStringLiteral("COM%1").arg(i + 1));
         mnuCOM[i]->setObjectName(QStringLiteral("mnuCOM%1").arg(i + 1));
         mnuCOM[i]->setCheckable(true);
+        mnuCOM[i]->setActionGroup(ports);
         const bool command = i < Workspace::kPortCommands;
         mnuCOM[i]->setEnabled(command);
         if (command)
@@ -269,31 +329,51 @@ void MainWindow::CreateMenus() {
         mnuSimulada->setCheckable(true);
     }
     mnuFerramentas->addSeparator();
-    mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this,
+    mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem &BASIC"), this,
                                          &MainWindow::mnuBASICClick);
-    mnuC = mnuFerramentas->addAction(QStringLiteral("Linguagem C"), this, &MainWindow::mnuCClick);
+    mnuC = mnuFerramentas->addAction(QStringLiteral("Linguagem &C"), this, &MainWindow::mnuCClick);
     mnuFerramentas->addSeparator();
-    mnuUpgrade = mnuFerramentas->addAction(QString::fromUtf8("Verificar nova versão"), this,
+    mnuUpgrade = mnuFerramentas->addAction(QString::fromUtf8("&Verificar nova versão"), this,
                                            &MainWindow::mnuUpgradeClick);
+    mnuPastaPrograma = mnuFerramentas->addAction(QStringLiteral("&Abrir pasta do programa"), this,
+                                                 &MainWindow::mnuPastaProgramaClick);
+    mnuPastaPrograma->setToolTip(m_work->DirPrograma());
+    mnuFerramentas->setToolTipsVisible(true);
     mnuFerramentas->addSeparator();
     mnuVT1LT =
-        mnuFerramentas->addAction(QStringLiteral("Vortan 1 LT"), this, &MainWindow::mnuVT1LTClick);
-    mnuVT1 = mnuFerramentas->addAction(QStringLiteral("Vortan 1"), this, &MainWindow::mnuVT1Click);
+        mnuFerramentas->addAction(QStringLiteral("Vortan 1 &LT"), this, &MainWindow::mnuVT1LTClick);
+    mnuVT1 = mnuFerramentas->addAction(QStringLiteral("Vortan &1"), this, &MainWindow::mnuVT1Click);
     mnuVTM8 =
-        mnuFerramentas->addAction(QStringLiteral("Vortan M8"), this, &MainWindow::mnuVTM8Click);
+        mnuFerramentas->addAction(QStringLiteral("Vortan M&8"), this, &MainWindow::mnuVTM8Click);
     mnuVTM16 =
-        mnuFerramentas->addAction(QStringLiteral("Vortan M16"), this, &MainWindow::mnuVTM16Click);
+        mnuFerramentas->addAction(QStringLiteral("Vortan M1&6"), this, &MainWindow::mnuVTM16Click);
     mnuVTM32 =
-        mnuFerramentas->addAction(QStringLiteral("Vortan M32"), this, &MainWindow::mnuVTM32Click);
+        mnuFerramentas->addAction(QStringLiteral("Vortan M3&2"), this, &MainWindow::mnuVTM32Click);
+    // Board and language are each one choice among several: radio items.
+    auto* boards = new QActionGroup(this);
+    auto* languages = new QActionGroup(this);
+    for (QActionGroup* g : {boards, languages})
+        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction* a : {mnuBASIC, mnuC, mnuVT1LT, mnuVT1, mnuVTM8, mnuVTM16, mnuVTM32}) {
         a->setCheckable(true);
+        a->setActionGroup(a == mnuBASIC || a == mnuC ? languages : boards);
         // A check mark changes only through the command, never by the click itself.
         connect(a, &QAction::triggered, this, [this] { ApplyTarget(); });
     }
     ApplyTarget();
 
-    mnuAjuda = menuBar()->addMenu(QStringLiteral("Ajuda"));
+    mnuAjuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     BuildHelpMenu();
+
+    // The tool buttons' tips name the keys of their commands.
+    const std::pair<QToolButton*, QAction*> tips[] = {
+        {cmdNew, mnuNovo},         {cmdOpen, mnuAbrir},         {cmdSave, mnuSalvar},
+        {cmdCut, mnuCortar},       {cmdCopy, mnuCopiar},        {cmdPaste, mnuColar},
+        {cmdCompile, mnuCompilar}, {cmdCompilaM8, mnuCompilar}, {cmdCompilaC, mnuCompilar},
+        {cmdDownload, mnuGravar},  {cmdGravaM8, mnuGravar},
+    };
+    for (const auto& [button, action] : tips)
+        button->setToolTip(TipWithKey(button->toolTip(), action->shortcut()));
 
     // Tests find the menus and their items by these names.
     const std::pair<QObject*, const char*> names[] = {
@@ -317,6 +397,9 @@ void MainWindow::CreateMenus() {
         {mnuBASIC, "mnuBASIC"},
         {mnuC, "mnuC"},
         {mnuUpgrade, "mnuUpgrade"},
+        {mnuPastaPrograma, "mnuPastaPrograma"},
+        {mnuCompilar, "mnuCompilar"},
+        {mnuGravar, "mnuGravar"},
         {mnuVT1LT, "mnuVT1LT"},
         {mnuVT1, "mnuVT1"},
         {mnuVTM8, "mnuVTM8"},
@@ -333,8 +416,11 @@ void MainWindow::FormCreate() {
         const QSize outer = OuterSize();
         move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
     }
+    // A large scale or a small screen: the whole window, title bar included, stays on it.
+    ScreenFit::Clamp(this);
 
-    m_help.SetHelpFile(m_work->DirPrograma() + QStringLiteral("Vortan.chm"));
+    m_help.SetHelpFile(ProgramDir::HelpFile(
+        m_work->DirPrograma(), QCoreApplication::applicationDirPath(), ProgramDir::Configured()));
     m_work->Restore();
     ApplyTarget();
 
@@ -363,8 +449,9 @@ QSize MainWindow::OuterSize() const {
 
 void MainWindow::FormResize() {
     const QSize outer = OuterSize();
-    const FormLayout l =
-        FormLayout::Compute(outer.width(), outer.height(), m_work->MostrandoErro());
+    const FormLayout l = FormLayout::Compute(
+        outer.width(), outer.height(), m_work->MostrandoErro(),
+        {PanelNeed(Panel1, Panel1->text()), PanelNeed(Panel2, Panel2->text()), 0});
     PageControl1->setGeometry(l.PageControl1);
     RichEdit1->setGeometry(l.RichEdit1);
     Memo1->setGeometry(l.Memo1);
@@ -387,6 +474,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
         m_work->SetCancelado(true);
+    // Alt with a letter is a menu's key; one that opens no menu must not type the letter.
+    if (watched == RichEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::AltModifier) && !key->text().isEmpty()) return true;
+    }
+    // Every window and dialog of the program stays on its screen; menus, tips and pop-ups
+    // place themselves.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            ScreenFit::Clamp(widget);
+    }
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
     if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -395,7 +495,34 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::ShowCaretLine() {
-    Panel1->setText(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1));
+    ShowStatus(QStringLiteral("Linha %1").arg(RichEdit1->CurrentLine() + 1));
+}
+
+int MainWindow::PanelNeed(const QLabel* panel, const QString& text) {
+    if (text.isEmpty()) return 0;
+    return panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() +
+           2 * panel->margin() + 4;
+}
+
+void MainWindow::SetPanelText(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    // The whole text on hover, also where the row is too narrow to show it.
+    panel->setToolTip(text.trimmed().isEmpty() ? QString() : text);
+    FormResize();
+}
+
+void MainWindow::BuildCommand() {
+    for (QToolButton* b : {cmdCompile, cmdCompilaM8, cmdCompilaC})
+        if (!b->isHidden() && b->isEnabled()) return b->click();
+}
+
+void MainWindow::TransferCommand() {
+    for (QToolButton* b : {cmdDownload, cmdGravaM8})
+        if (!b->isHidden() && b->isEnabled()) return b->click();
+}
+
+void MainWindow::mnuPastaProgramaClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_work->DirPrograma()));
 }
 
 // --- board and language
@@ -424,6 +551,7 @@ void MainWindow::ApplyTarget() {
     mnuVTM32->setChecked(b == Board::M32);
     setWindowTitle(target.Caption());
     const bool avr = target.Buttons() == TargetModel::ButtonSet::Avr;
+    mnuGravar->setText(avr ? QStringLiteral("Compila e &Grava") : QStringLiteral("&Download"));
     for (QToolButton* btn : {cmdCompile, cmdDebug, cmdDownload})
         btn->setVisible(!avr);
     for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal})
@@ -472,6 +600,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 // --- clipboard
+
+void MainWindow::EditUndo() {
+    RichEdit1->undo();
+}
 
 void MainWindow::EditCut() {
     RichEdit1->cut();
@@ -529,10 +661,13 @@ void MainWindow::SetSaveEnabled(bool on) {
 
 void MainWindow::ShowRecentFile(const QString& path) {
     mnuRecente1->setText(path);
+    // Until a file has been opened there is nothing to reopen.
+    mnuRecente1->setVisible(!path.isEmpty());
+    m_recentSeparator->setVisible(!path.isEmpty());
 }
 
 void MainWindow::ShowStatus(const QString& text) {
-    Panel1->setText(text);
+    SetPanelText(Panel1, text);
 }
 
 ErrorWindow& MainWindow::ErrorText() {
@@ -557,7 +692,7 @@ void MainWindow::ShowAssembler(const QString& text) {
 }
 
 void MainWindow::ShowPortStatus(const QString& text) {
-    Panel2->setText(text);
+    SetPanelText(Panel2, text);
 }
 
 QString MainWindow::PortStatus() const {

@@ -117,7 +117,7 @@ public slots:
     void FilePrint() { m_work->FilePrint(); }
     void FilePrintSetup() { m_work->FilePrintSetup(); }
     void mnuRecente1Click() { m_work->OpenRecent(); }
-    void EditUndo() {} // the menu item has no command behind it
+    void EditUndo();
     void EditCut();
     void EditCopy();
     void cmdPasteClick();
@@ -151,8 +151,14 @@ public slots:
     void cmdTerminalClick();
     void cmdRunClick() {} // "Executa" is never shown and does nothing
 
+    // The board's build (F9) and its download or programming (Ctrl+F9).
+    void BuildCommand();
+    void TransferCommand();
+
     // Help and upgrade.
     void mnuUpgradeClick();
+    // Shows the program directory, where the maker's tools go.
+    void mnuPastaProgramaClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -171,6 +177,11 @@ private:
     void ApplyTarget();
     void EndProgram();
     void ShowCaretLine();
+    // The width a status panel needs to show text in full.
+    static int PanelNeed(const QLabel* panel, const QString& text);
+    // A status panel's text, with the whole text as its tool tip; the row is laid out again
+    // for it.
+    void SetPanelText(QLabel* panel, const QString& text);
     // Characters arrived on the port: shown by the terminal while it is visible.
     void ComPort1RxChar(int count);
     QToolButton* AddButton(const QString& name, const QString& tip, const QString& icon, int left);
@@ -217,7 +228,9 @@ private:
     QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
     std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
     QAction* mnuSimulada = nullptr;
-    QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr;
+    QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr,
+            *mnuPastaPrograma = nullptr, *mnuCompilar = nullptr, *mnuGravar = nullptr;
+    QAction* m_recentSeparator = nullptr;
     QAction *mnuVT1LT = nullptr, *mnuVT1 = nullptr, *mnuVTM8 = nullptr, *mnuVTM16 = nullptr,
             *mnuVTM32 = nullptr;
 

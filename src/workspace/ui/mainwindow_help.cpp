@@ -41,6 +41,26 @@ bool MainWindow::HelpKeysVt1Words() const {
     return IsVt1(m_work->TargetBoard());
 }
 
+namespace {
+// Gives each item of the menu (its submenus' keyword lists aside) the first letter of its
+// caption that no item before it took, so every item has an Alt key.
+void AssignMnemonics(QMenu* menu) {
+    QString used;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        QString text = a->text();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i].toLower();
+            if (!c.isLetterOrNumber() || used.contains(c)) continue;
+            used += c;
+            text.insert(i, QLatin1Char('&'));
+            a->setText(text);
+            break;
+        }
+    }
+}
+} // namespace
+
 void MainWindow::BuildHelpMenu() {
     // The English commands by caption, for the Portuguese entries that run them.
     QHash<QString, QAction*> commands;
@@ -81,6 +101,7 @@ void MainWindow::BuildHelpMenu() {
         }
         }
     }
+    AssignMnemonics(mnuAjuda);
 }
 
 void MainWindow::mnuUpgradeClick() {

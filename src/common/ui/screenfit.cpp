@@ -1,0 +1,36 @@
+#include "common/ui/screenfit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ScreenFit {
+
+namespace {
+// The frame a window manager typically adds, for a window not yet framed.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 32;
+} // namespace
+
+void Clamp(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.width() <= 0 && frame.height() <= 0) frame = QSize(kFrameWidth, kFrameHeight);
+
+    const QSize most = (avail.size() - frame).expandedTo(window->minimumSize());
+    const QSize size = window->size().boundedTo(most);
+    if (size != window->size()) window->resize(size);
+
+    const int right = avail.x() + avail.width() - (size.width() + frame.width());
+    const int bottom = avail.y() + avail.height() - (size.height() + frame.height());
+    const QPoint at(std::max(avail.x(), std::min(window->x(), right)),
+                    std::max(avail.y(), std::min(window->y(), bottom)));
+    if (at != window->pos()) window->move(at);
+}
+
+} // namespace ScreenFit
