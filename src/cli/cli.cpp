@@ -18,7 +18,8 @@ const QString kProgram = QStringLiteral("vortan-cli");
 // Known before the command and, except --version, after it as well.
 const CommandLine::Option kDir{QStringLiteral("dir"), QStringLiteral("DIR"),
                                QStringLiteral("diretório do programa (ferramentas e arquivos "
-                                              "temporários); padrão: o do executável")};
+                                              "temporários); padrão: o do executável, ou "
+                                              "~/.local/share/vortan quando instalado")};
 const CommandLine::Option kDebug{
     QStringLiteral("debug"), QString(),
     QStringLiteral("mantém os arquivos temporários, como o argumento \"debug\" do IDE")};
