@@ -26,6 +26,9 @@ struct AvrBoardOptions {
     QByteArray uartText;
     int uartIntervalMs = 1000;
     int uartBaud = 19200;
+    // The running program sends this many numbered value lines a second (0: none), for the
+    // terminal's plot: "n:<number> seno:<sine> serra:<sawtooth>" ending in CR LF.
+    int uartValuesPerSecond = 0;
     // The running program sends back every byte it receives.
     bool echo = false;
     // A boot loader that hears no command for this long gives up and starts the program;
@@ -71,6 +74,8 @@ public:
     const QStringList& Problems() const { return m_problems; }
 
     void SetUartText(const QByteArray& text) { m_opt.uartText = text; }
+    // The n-th value line (from 0) of uartValuesPerSecond.
+    static QByteArray ValueLine(qint64 n);
 
 signals:
     // A boot loader session that received data ended (idle, reset or host gone): Flash()
@@ -87,6 +92,7 @@ private:
     void BootByte(quint8 byte);
     void Ack(quint8 command);
     void ToProgram(quint8 byte);
+    void SendValues();
     void Problem(const QString& text);
     bool Garbled(int expectedBaud) const { return Rate() != expectedBaud; }
 
@@ -100,6 +106,10 @@ private:
     QList<LineChange> m_lineChanges;
     QTimer m_uart;
     QTimer m_idle;
+    // Value lines: sent on a coarse timer, as many as are due since the program started.
+    QTimer m_values;
+    QElapsedTimer m_valuesClock;
+    qint64 m_valuesSent = 0;
 
     // Boot loader session.
     quint8 m_command = 0; // a command waiting for its data bytes

@@ -25,6 +25,7 @@ const char kUsage[] =
     "  --save ARQUIVO        grava cada imagem recebida (256 bytes, posição 0 primeiro)\n"
     "  --debug V0,...,V13    envia pacotes de debug com as variáveis b0..b13 (decimal)\n"
     "  --debug-interval MS   intervalo entre pacotes de debug (padrão 500)\n"
+    "  --debug-step N        depois de cada pacote b0 sobe e b2 desce N\n"
     "  --corrupt-echo N      devolve errado o eco da posição N\n"
     "  --silent              não responde nada\n"
     "  --wire-time           cada byte leva o tempo da linha na velocidade escolhida\n"
@@ -75,6 +76,8 @@ int main(int argc, char* argv[]) {
             ok = ok && o.debugVars.size() == 14;
         } else if (a == QLatin1String("--debug-interval"))
             o.debugIntervalMs = value().toInt(&ok);
+        else if (a == QLatin1String("--debug-step"))
+            o.debugStep = value().toInt(&ok);
         else if (a == QLatin1String("--corrupt-echo"))
             o.corruptEchoAt = value().toInt(&ok);
         else if (a == QLatin1String("--announce-ms"))

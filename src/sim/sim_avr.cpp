@@ -31,6 +31,8 @@ const char kUsage[] =
     "  --stop-after N        deixa de responder depois da palavra N da flash (de 0)\n"
     "  --uart TEXTO          o programa em execução envia TEXTO pela serial\n"
     "  --uart-interval MS    intervalo entre os envios (padrão 1000)\n"
+    "  --uart-values N       o programa envia N linhas numeradas de valores por segundo\n"
+    "                        (\"n:1 seno:3.1 serra:0\"), para o gráfico do terminal\n"
     "  --uart-baud BPS       velocidade da serial do programa (padrão 19200); em outra\n"
     "                        velocidade o texto chega embaralhado\n"
     "  --echo                o programa devolve cada byte que recebe\n"
@@ -125,7 +127,10 @@ int RunAvrSim(const QStringList& args) {
             o.uartText = Unescape(value(), &ok);
         else if (a == QLatin1String("--uart-interval"))
             o.uartIntervalMs = value().toInt(&ok);
-        else if (a == QLatin1String("--uart-baud"))
+        else if (a == QLatin1String("--uart-values")) {
+            o.uartValuesPerSecond = value().toInt(&ok);
+            ok = ok && o.uartValuesPerSecond > 0;
+        } else if (a == QLatin1String("--uart-baud"))
             o.uartBaud = value().toInt(&ok);
         else if (a == QLatin1String("--echo"))
             o.echo = true;
