@@ -1,6 +1,7 @@
 // Terminal plot benchmark: `vortan-board-sim avr --uart-values 1000` sends 1,000 numbered
 // value lines a second into the IDE's terminal for a while (60 s by default; the argument is
-// the number of seconds), with the receive area only ("Text") or with "Gráfico" open as well
+// the number of seconds; VORTAN_BENCH_SECONDS overrides it), with the receive area only ("Text") or
+// with "Gráfico" open as well
 // ("Plot"). Counters: the IDE's CPU as a percentage of one core (target with the plot: under
 // 25 %), its resident memory a few seconds in and at the end (target: flat once the plot's
 // history is full), and the lines that reached the plot.
@@ -55,7 +56,10 @@ void Wait(int ms) {
 }
 
 void Terminal(benchmark::State& state, bool plot) {
-    const int seconds = int(state.range(0));
+    // VORTAN_BENCH_SECONDS shortens the run for a quick look.
+    const int seconds = qEnvironmentVariableIntValue("VORTAN_BENCH_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("VORTAN_BENCH_SECONDS")
+                            : int(state.range(0));
     for (auto _ : state) {
         QProcess sim;
         sim.start(SimPath(),

@@ -22,13 +22,17 @@ const char kUsageText[] =
     "      de EEPROM) em Intel HEX\n"
     "  download --board LT|1 --port PORTA ARQUIVO\n"
     "      compila ARQUIVO e envia code.obj à placa VT1 (PORTA: COM1..COM16 ou /dev/...)\n"
-    "  debug --port PORTA [--word] [--count N]\n"
-    "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote\n"
+    "  debug --port PORTA [--word] [--count N] [--csv]\n"
+    "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote;\n"
+    "      --csv: uma linha CSV por pacote (tempo_ms,b0,...,b13 ou w0,...,w6)\n"
     "  program --board M8|M16|M32 [--lang BASIC|C] --port PORTA ARQUIVO\n"
     "      compila ARQUIVO e grava a flash (e a EEPROM) na placa AVR pelo boot loader\n"
     "  terminal --port PORTA [--baud 2400|4800|9600|19200]\n"
+    "           [--log ARQUIVO [--timestamps] [--hex]]\n"
     "      libera o reset da placa AVR, envia o que chega pela entrada padrão e mostra\n"
-    "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset\n"
+    "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset;\n"
+    "      --log acrescenta o que a placa envia a ARQUIVO (--timestamps: com a hora de\n"
+    "      cada linha; --hex: em linhas hexadecimais)\n"
     "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
     "            [--format runs|ansi|html] ARQUIVO\n"
     "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
@@ -52,7 +56,8 @@ int Usage(QTextStream& err, const QString& problem) {
 namespace {
 
 // Options that take no value; every other "--name" takes the next argument.
-const QStringList kFlags = {QStringLiteral("debug"), QStringLiteral("word")};
+const QStringList kFlags = {QStringLiteral("debug"), QStringLiteral("word"), QStringLiteral("csv"),
+                            QStringLiteral("timestamps"), QStringLiteral("hex")};
 
 // Parses the command line; false with a problem text on misuse (empty for --help).
 bool Parse(const QStringList& args, Options& o, QString& problem) {

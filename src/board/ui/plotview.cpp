@@ -111,7 +111,7 @@ void PlotView::Refresh() {
     const double t0 = m_data->FirstTime();
     const double from = autoscale ? t0 : m_x->min();
     const double to = autoscale ? t1 : m_x->max();
-    const int buckets = qMax(16, int(m_chart->plotArea().width()));
+    const int buckets = qMax(16, int(m_chart->plotArea().width()) / 2);
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
     for (int i = 0; i < m_series.size(); ++i) {
