@@ -3,8 +3,8 @@
 // the number of seconds; VORTAN_BENCH_SECONDS overrides it), with the receive area only ("Text") or
 // with "Gráfico" open as well
 // ("Plot"). Counters: the IDE's CPU as a percentage of one core (target with the plot: under
-// 25 %), its resident memory a few seconds in and at the end (target: flat once the plot's
-// history is full), and the lines that reached the plot.
+// 25 %), its resident memory once the history is full (15 s in) and at the end (target:
+// flat), and the lines that reached the plot.
 //   VORTAN_BENCH=ON build, then: bench/bench_plot --benchmark_filter=Terminal
 #include "benchcommon.h"
 #include "board/numberplot.h"
@@ -80,8 +80,9 @@ void Terminal(benchmark::State& state, bool plot) {
         t.show();
         t.cmdResetOnClick();
         if (plot) t.cmdGrafico->click();
-        // The first seconds fill the history; memory is measured from there.
-        const int warm = qMin(5, seconds / 4);
+        // The first seconds fill the plot's history (10,000 points a curve) and the receive
+        // area (10,000 lines); memory is measured from there.
+        const int warm = qMin(15, seconds / 4);
         Wait(warm * 1000);
         const double rss0 = RssMb();
         const qint64 rows0 = t.Numbers().Record().Rows();
