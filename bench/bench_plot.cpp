@@ -28,25 +28,11 @@
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 double RssMb() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-QString SimPath() {
-    const QByteArray env = qgetenv("VORTAN_BOARD_SIM");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString beside = dir + QStringLiteral("/../bin/vortan-board-sim");
-    return QFile::exists(beside) ? beside : dir + QStringLiteral("/vortan-board-sim");
 }
 
 void Wait(int ms) {
