@@ -1,4 +1,5 @@
 #include "help/ui/frmabout.h"
+#include "sim/simulatedboard.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@ int main(int argc, char* argv[]) {
     const QString dirPrograma =
         QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 
-    MainWindow window(dirPrograma, debugMode);
+    // "Placa simulada" keeps its memories in the program directory, as vortan-cli --port sim.
+    InProcessSimulator simulator(dirPrograma);
+    MainWindow window(dirPrograma, debugMode, nullptr, nullptr, &simulator);
     // The About box is the splash: two seconds on screen before the main window appears.
     window.AboutBox()->ShowSplash();
     window.show();

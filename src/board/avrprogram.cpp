@@ -2,6 +2,7 @@
 
 #include "board/serialhost.h"
 #include "board/serialport.h"
+#include "common/cp1252.h"
 #include "common/eventwait.h"
 #include "common/vortanerror.h"
 #include "image/memoryimages.h"
@@ -144,7 +145,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
         }
     }
     host.ShowPortStatus(QString());
-    host.ShowPortStatus(QString::fromLatin1(out.identification));
+    host.ShowPortStatus(Cp1252::Decode(out.identification));
     host.RepaintPortStatus();
 
     port.PurgeBuffers(true, true);
@@ -177,7 +178,7 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
     port.WriteByte(kBlockEnd);
     if (!acknowledged()) return stop();
 
-    if (images.FimEEPROM != 0) {
+    if (images.HasEepromData) {
         port.PurgeBuffers(true, true);
         send(AddressZero());
         if (!acknowledged()) return stop();

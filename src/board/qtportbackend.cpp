@@ -3,7 +3,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <linux/serial.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -34,7 +36,12 @@ int ErrnoFor(QSerialPort::SerialPortError e) {
 
 } // namespace
 
-QtPortBackend::QtPortBackend(QObject* parent) : PortBackend(parent) {
+QtPortBackend::QtPortBackend(QObject* parent, DeviceControl control)
+    : PortBackend(parent), m_control(std::move(control)) {
+    if (!m_control)
+        m_control = [](int fd, unsigned long request, void* arg) {
+            return ::ioctl(fd, request, arg);
+        };
     connect(&m_port, &QSerialPort::readyRead, this, &PortBackend::ReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtPortBackend::OnError);
 }
@@ -92,7 +99,21 @@ bool QtPortBackend::Open(const QString& device) {
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) return Fail();
     m_pty = IsPtyDevice(device);
+    RequestLowLatency();
     return true;
+}
+
+void QtPortBackend::RequestLowLatency() {
+    // A USB-serial adapter holds a short reply back until its latency timer runs out (16 ms
+    // on the common chips), and the boot loader dialogue waits for thousands of one-byte
+    // acknowledgements. The usual USB-serial drivers turn the flag into a 1 ms timer. A
+    // device that does not know the request (a pty, a driver without it) keeps working as
+    // it is, so a refusal is no failure.
+    serial_struct info{};
+    const int fd = int(m_port.handle());
+    if (m_control(fd, TIOCGSERIAL, &info) != 0 || (info.flags & ASYNC_LOW_LATENCY) != 0) return;
+    info.flags |= ASYNC_LOW_LATENCY;
+    m_control(fd, TIOCSSERIAL, &info);
 }
 
 void QtPortBackend::Close() {

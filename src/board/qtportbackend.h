@@ -4,13 +4,19 @@
 
 #include <QSerialPort>
 
+#include <functional>
+
 // A real serial device, or a pseudo-terminal, through QSerialPort. It lives on the UI thread:
 // QSerialPort reads the device when its notifier fires in the event loop, so received bytes
 // and the character-received notification both arrive on that thread.
 class QtPortBackend : public PortBackend {
     Q_OBJECT
 public:
-    explicit QtPortBackend(QObject* parent = nullptr);
+    // The driver call behind the low-latency request (ioctl on the opened device); tests
+    // stand a device of their own behind it.
+    using DeviceControl = std::function<int(int fd, unsigned long request, void* arg)>;
+
+    explicit QtPortBackend(QObject* parent = nullptr, DeviceControl control = {});
 
     bool Open(const QString& device) override;
     void Close() override;
@@ -33,8 +39,10 @@ private:
     bool Fail();
     void OnError(QSerialPort::SerialPortError error);
     bool DeviceStillThere();
+    void RequestLowLatency();
 
     QSerialPort m_port;
+    DeviceControl m_control;
     bool m_pty = false;
     bool m_lost = false;
     int m_error = 0;

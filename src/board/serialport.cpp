@@ -8,7 +8,7 @@
 #include <cerrno>
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent) {
-    m_factory = [] { return std::make_unique<QtPortBackend>(); };
+    SetBackendFactory(nullptr);
 }
 
 SerialPort::~SerialPort() {
@@ -16,6 +16,7 @@ SerialPort::~SerialPort() {
 }
 
 void SerialPort::SetBackendFactory(BackendFactory factory) {
+    if (!factory) factory = [] { return std::make_unique<QtPortBackend>(); };
     m_factory = std::move(factory);
 }
 

@@ -29,7 +29,7 @@ public:
     // The settings file that may map port names to devices.
     void SetPortMap(const Settings* settings) { m_settings = settings; }
     // What stands behind the port at the next open; by default a QSerialPort device.
-    // Tests put a simulated board here.
+    // Tests and the simulated board put theirs here; null goes back to the device.
     void SetBackendFactory(BackendFactory factory);
 
     // Stores the port name after normalising it to "COM1" ... "COM16". A name that starts

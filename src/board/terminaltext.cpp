@@ -1,5 +1,7 @@
 #include "board/terminaltext.h"
 
+#include "common/cp1252.h"
+
 namespace TerminalText {
 
 namespace {
@@ -13,7 +15,7 @@ QString Translate(const QByteArray& bytes) {
         if (c == '\r')
             text.append(QLatin1Char('\n'));
         else if (c != '\n')
-            text.append(QChar(uchar(c)));
+            text.append(Cp1252::DecodeByte(uchar(c)));
     }
     return text;
 }

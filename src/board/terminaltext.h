@@ -12,7 +12,7 @@ namespace TerminalText {
 
 // Received bytes as text to append to the receive area: a carriage return starts a new line
 // ('\n'), a line feed is dropped (boards end their lines with CR LF), every other byte is
-// its Latin-1 character.
+// its character in the Windows code page (Cp1252).
 QString Translate(const QByteArray& bytes);
 
 // The rate list's entries ("2400 bps" ... "19200 bps") and the rate of each.

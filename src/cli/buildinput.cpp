@@ -3,6 +3,7 @@
 #include "board/serialport.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
+#include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& e
     if (lang != QLatin1String("BASIC") && lang != QLatin1String("C"))
         return Usage(
             err, QStringLiteral("linguagem desconhecida: %1").arg(o.Value(QStringLiteral("lang"))));
+
+    const QString format = o.Value(QStringLiteral("format"), QStringLiteral("text"));
+    const std::optional<ReportFormat> reportFormat = ReportFormatNamed(format);
+    if (!reportFormat) return Usage(err, QStringLiteral("formato desconhecido: %1").arg(format));
+    in->Format = *reportFormat;
+    in->File = o.positional.first();
 
     in->Dir = QDir(o.dir).absolutePath() + QLatin1Char('/');
     if (!QFileInfo(in->Dir).isDir()) {
@@ -43,28 +50,77 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
                         BuildInput* in, QString* portName) {
     *portName = o.Value(QStringLiteral("port"));
     if (portName->isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     return PrepareBuildInput(o, boardName, err, in);
 }
 
 BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool debugMode,
                            QTextStream& err)
-    : Err(err), View(in.Lines, err), Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
+    : Err(err), In(in), View(in.Lines, err),
+      Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
     Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
                           TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;
     });
-    if (!portName.isEmpty()) Work.Port().SetPortName(portName);
+    if (!portName.isEmpty()) UsePort(Work.Port(), portName, in.TargetBoard, in.Dir, Sim);
 }
 
-bool BoardSession::ReportBuild(QTextStream& out) {
-    if (!Work.Compilado())
+BuildOutcome BoardSession::Build() {
+    BuildOutcome r;
+    try {
+        Work.Build();
+    } catch (const VortanError& e) {
+        r.problem = e.Text();
+    }
+    r.ok = Work.Compilado() && r.problem.isEmpty();
+    r.status = View.Status();
+    r.errors = View.ShownErrors().join(QLatin1Char('\n'));
+    if (const std::optional<int> marked = View.MarkedLine()) r.line = *marked + 1;
+    if (!r.ok && r.problem.isEmpty() && r.errors.trimmed().isEmpty() && !r.line) {
+        if (IsAvr(Work.TargetBoard()) && Work.LanguageIsBasic())
+            r.problem = QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o "
+                                       "relatório do montador fica em %1OutPut.lst.")
+                            .arg(In.Dir);
+        else
+            r.problem =
+                QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).")
+                    .arg(In.Dir);
+    }
+    return r;
+}
+
+void BoardSession::Report(const BuildOutcome& r, QTextStream& out, QTextStream& statusOut) {
+    switch (In.Format) {
+    case ReportFormat::Json:
+        out << JsonReport(r, In.TargetBoard, In.Basic);
+        break;
+    case ReportFormat::Gcc:
+        if (r.ok)
+            statusOut << r.status << Qt::endl;
+        else
+            out << GccDiagnostic(r, In.File, In.Lines);
+        break;
+    case ReportFormat::Text:
+        if (r.ok) {
+            statusOut << r.status << Qt::endl;
+            break;
+        }
+        if (!r.problem.isEmpty()) Err << r.problem << Qt::endl;
         out << View.FailureReport();
-    else
-        Err << View.Status().trimmed() << Qt::endl;
-    return Work.Compilado();
+        break;
+    }
+    out.flush();
+}
+
+bool BoardSession::BuildAndReport(QTextStream& out) {
+    const BuildOutcome r = Build();
+    // The memory use goes out trimmed, as one line among the transfer's messages.
+    BuildOutcome shown = r;
+    shown.status = r.status.trimmed();
+    Report(shown, out, Err);
+    return r.ok;
 }
 
 } // namespace Cli

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cli/buildreport.h"
 #include "cli/cli.h"
 #include "cli/cliview.h"
+#include "cli/simport.h"
 #include "common/target.h"
+#include "sim/simulatedboard.h"
 #include "workspace/workspace.h"
 
 #include <QString>
@@ -16,13 +19,15 @@ namespace Cli {
 // runs them.
 struct BuildInput {
     QString Dir;
+    QString File; // as given on the command line
+    ReportFormat Format = ReportFormat::Text;
     QStringList Lines;
     Board TargetBoard = Board::None;
     bool Basic = true;
 };
 
-// Checks "--lang", the program directory and FILE, loads FILE as Abrir does and selects the
-// board named by `boardName`. Returns kOk, or the exit code after telling why on err.
+// Checks "--lang", "--format", the program directory and FILE, loads FILE as Abrir does and selects
+// the board named by `boardName`. Returns kOk, or the exit code after telling why on err.
 int PrepareBuildInput(const Options& o, const QString& boardName, QTextStream& err, BuildInput* in);
 
 // The same for a command that then talks to a board: "--port" is required as well.
@@ -35,11 +40,23 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
 struct BoardSession {
     BoardSession(const BuildInput& in, const QString& portName, bool debugMode, QTextStream& err);
 
-    // After the build a transfer ran first: prints what the IDE would show (the failure on
-    // stdout, the memory use on stderr) and tells whether the source was built.
-    bool ReportBuild(QTextStream& out);
+    // Runs the build and collects what it left; a failure the tools did not explain gets
+    // a problem text that says where to look.
+    BuildOutcome Build();
+
+    // Prints the outcome in the chosen format. Text is what the IDE shows: the error text
+    // and "Linha N" on out, the problem on stderr, the status on `statusOut`. Gcc prints the
+    // diagnostic on out and the status on `statusOut`; json one object on out.
+    void Report(const BuildOutcome& outcome, QTextStream& out, QTextStream& statusOut);
+
+    // The build before a transfer: the status goes to stderr, as the transfer's own report
+    // follows on stdout. Tells whether the source was built.
+    bool BuildAndReport(QTextStream& out);
 
     QTextStream& Err;
+    const BuildInput& In;
+    // "--port sim": the board, which outlives the workspace's port.
+    std::unique_ptr<SimulatedBoard> Sim;
     CliView View;
     Workspace Work;
 };

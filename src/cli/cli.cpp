@@ -13,91 +13,66 @@ void OnInterrupt(int) {
     g_cancel = true;
 }
 
-const char kUsageText[] =
-    "uso: vortan-cli [--dir DIR] [--debug] COMANDO ...\n"
-    "\n"
-    "  build --board LT|1|M8|M16|M32 [--lang BASIC|C] [--export PASTA] ARQUIVO\n"
-    "      compila ARQUIVO como o botão de compilação do IDE; nas placas AVR,\n"
-    "      --export grava PASTA/flash.hex (e PASTA/eeprom.hex, quando há dados\n"
-    "      de EEPROM) em Intel HEX\n"
-    "  download --board LT|1 --port PORTA ARQUIVO\n"
-    "      compila ARQUIVO e envia code.obj à placa VT1 (PORTA: COM1..COM16 ou /dev/...)\n"
-    "  debug --port PORTA [--word] [--count N] [--csv]\n"
-    "      mostra as variáveis que o programa da placa VT1 envia, pacote por pacote;\n"
-    "      --csv: uma linha CSV por pacote (tempo_ms,b0,...,b13 ou w0,...,w6)\n"
-    "  program --board M8|M16|M32 [--lang BASIC|C] --port PORTA ARQUIVO\n"
-    "      compila ARQUIVO e grava a flash (e a EEPROM) na placa AVR pelo boot loader\n"
-    "  terminal --port PORTA [--baud 2400|4800|9600|19200]\n"
-    "           [--log ARQUIVO [--timestamps] [--hex]]\n"
-    "      libera o reset da placa AVR, envia o que chega pela entrada padrão e mostra\n"
-    "      o que a placa envia; no fim da entrada (ou Ctrl-C) mantém a placa em reset;\n"
-    "      --log acrescenta o que a placa envia a ARQUIVO (--timestamps: com a hora de\n"
-    "      cada linha; --hex: em linhas hexadecimais)\n"
-    "  highlight --board LT|1|M8|M16|M32 [--lang BASIC|C] [--pane source|output]\n"
-    "            [--format runs|ansi|html] ARQUIVO\n"
-    "      mostra as cores que o editor dá a ARQUIVO (runs: \"INÍCIO FIM $BBGGRR Z\")\n"
-    "\n"
-    "  --dir DIR   diretório do programa (ferramentas e arquivos temporários);\n"
-    "              padrão: o diretório do executável\n"
-    "  --debug     mantém os arquivos temporários, como o argumento \"debug\" do IDE\n"
-    "\n"
-    "Códigos de saída: 0 sucesso, 1 erro de compilação, 2 uso incorreto,\n"
-    "3 erro de arquivo ou de porta, 4 cancelado.\n";
+const QString kProgram = QStringLiteral("vortan-cli");
+
+// Known before the command and, except --version, after it as well.
+const CommandLine::Option kDir{QStringLiteral("dir"), QStringLiteral("DIR"),
+                               QStringLiteral("diretório do programa (ferramentas e arquivos "
+                                              "temporários); padrão: o do executável")};
+const CommandLine::Option kDebug{
+    QStringLiteral("debug"), QString(),
+    QStringLiteral("mantém os arquivos temporários, como o argumento \"debug\" do IDE")};
+const CommandLine::Option kVersion{QStringLiteral("version"), QString(),
+                                   QStringLiteral("mostra a versão")};
+
+const char kExitCodes[] = "Códigos de saída: 0 sucesso, 1 erro de compilação, 2 uso incorreto,\n"
+                          "3 erro de arquivo ou de porta, 4 cancelado.\n";
+
+QString Indented(const QString& text, int spaces) {
+    const QString pad(spaces, QLatin1Char(' '));
+    return pad + QString(text).replace(QLatin1Char('\n'), QLatin1Char('\n') + pad) +
+           QLatin1Char('\n');
+}
+
+QStringList CommandWords(const Command& c) {
+    QStringList words = CommandLine::Synopsis(c.options);
+    if (!c.arguments.isEmpty()) words << c.arguments;
+    return words;
+}
+
+const Command* Find(const QString& name) {
+    for (const Command& c : Commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
 
 } // namespace
 
+QString UsageText() {
+    QString text = QStringLiteral("uso: vortan-cli [--dir DIR] [--debug] COMANDO [opções] ...\n"
+                                  "     vortan-cli help [COMANDO]\n\n");
+    for (const Command& c : Commands())
+        text += CommandLine::Wrap(QStringLiteral("  ") + c.name, CommandWords(c),
+                                  int(c.name.size()) + 3) +
+                QLatin1Char('\n') + Indented(c.summary, 6);
+    text += QLatin1Char('\n') + CommandLine::OptionTable({kDir, kDebug, kVersion}) +
+            QStringLiteral("\n\"vortan-cli COMANDO --help\" mostra as opções de um comando.\n") +
+            QString::fromUtf8(kExitCodes);
+    return text;
+}
+
+QString CommandUsageText(const Command& c) {
+    const QString head = QStringLiteral("uso: vortan-cli [--dir DIR] [--debug] ") + c.name;
+    return CommandLine::Wrap(head, CommandWords(c), 8) + QStringLiteral("\n\n") + c.summary +
+           QStringLiteral("\n\n") + CommandLine::OptionTable(c.options + QList{kDir, kDebug}) +
+           QLatin1Char('\n') + QString::fromUtf8(kExitCodes);
+}
+
 int Usage(QTextStream& err, const QString& problem) {
-    if (!problem.isEmpty()) err << "vortan-cli: " << problem << "\n\n";
-    err << kUsageText;
+    err << kProgram << ": " << problem << "\n\n" << UsageText();
     err.flush();
     return kUsage;
 }
-
-namespace {
-
-// Options that take no value; every other "--name" takes the next argument.
-const QStringList kFlags = {QStringLiteral("debug"), QStringLiteral("word"), QStringLiteral("csv"),
-                            QStringLiteral("timestamps"), QStringLiteral("hex")};
-
-// Parses the command line; false with a problem text on misuse (empty for --help).
-bool Parse(const QStringList& args, Options& o, QString& problem) {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
-            problem.clear();
-            return false;
-        }
-        if (a.startsWith(QLatin1String("--"))) {
-            const QString name = a.mid(2);
-            if (kFlags.contains(name)) {
-                if (name == QLatin1String("debug"))
-                    o.debug = true;
-                else
-                    o.flags << name;
-                continue;
-            }
-            if (i + 1 >= args.size()) {
-                problem = QStringLiteral("falta o valor de %1").arg(a);
-                return false;
-            }
-            if (name == QLatin1String("dir"))
-                o.dir = args[++i];
-            else
-                o.values.insert(name, args[++i]);
-        } else if (o.command.isEmpty()) {
-            o.command = a;
-        } else {
-            o.positional << a;
-        }
-    }
-    if (o.command.isEmpty()) {
-        problem = QStringLiteral("falta o comando");
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool CancelRequested() {
     return g_cancel;
@@ -112,25 +87,47 @@ void InstallCancelHandler() {
 }
 
 int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QString& exeDir) {
-    Options o;
-    o.dir = exeDir;
+    CommandLine::Parsed global;
     QString problem;
-    if (!Parse(args, o, problem)) return Usage(err, problem);
-    int code;
-    if (o.command == QLatin1String("build"))
-        code = Build(o, out, err);
-    else if (o.command == QLatin1String("download"))
-        code = Download(o, out, err);
-    else if (o.command == QLatin1String("debug"))
-        code = Debug(o, out, err);
-    else if (o.command == QLatin1String("program"))
-        code = Program(o, out, err);
-    else if (o.command == QLatin1String("terminal"))
-        code = Terminal(o, out, err);
-    else if (o.command == QLatin1String("highlight"))
-        code = HighlightCommand(o, out, err);
-    else
-        return Usage(err, QStringLiteral("comando desconhecido: %1").arg(o.command));
+    if (!CommandLine::Parse(args, {kDir, kDebug, kVersion}, true, &global, &problem))
+        return Usage(err, problem);
+    if (global.help) {
+        out << UsageText();
+        return kOk;
+    }
+    if (global.Flag(kVersion.name)) {
+        out << kProgram << ' ' << VORTAN_VERSION << '\n';
+        return kOk;
+    }
+    QStringList rest = global.positional;
+    if (rest.isEmpty()) return Usage(err, QStringLiteral("falta o comando"));
+    const QString name = rest.takeFirst();
+    if (name == QLatin1String("help")) {
+        if (rest.isEmpty()) {
+            out << UsageText();
+            return kOk;
+        }
+        const Command* c = Find(rest.first());
+        if (!c) return Usage(err, QStringLiteral("comando desconhecido: %1").arg(rest.first()));
+        out << CommandUsageText(*c);
+        return kOk;
+    }
+    const Command* c = Find(name);
+    if (!c) return Usage(err, QStringLiteral("comando desconhecido: %1").arg(name));
+
+    Options o;
+    if (!CommandLine::Parse(rest, c->options + QList{kDir, kDebug}, false, &o, &problem)) {
+        err << kProgram << ": " << problem << "\n\n" << CommandUsageText(*c);
+        return kUsage;
+    }
+    if (o.help) {
+        out << CommandUsageText(*c);
+        return kOk;
+    }
+    o.command = name;
+    o.dir = o.Value(kDir.name, global.Value(kDir.name, exeDir));
+    o.debug = o.Flag(kDebug.name) || global.Flag(kDebug.name);
+    const int code = c->run(o, out, err);
     // Ctrl-C lets the command end its step cleanly (ports closed, files removed) first.
     return CancelRequested() ? int(kCancelled) : code;
 }

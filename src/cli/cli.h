@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QMap>
+#include "common/commandline.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -10,26 +12,37 @@ namespace Cli {
 
 enum Exit { kOk = 0, kBuildFailed = 1, kUsage = 2, kFileOrPort = 3, kCancelled = 4 };
 
-// The parsed command line: `vortan-cli [--dir DIR] [--debug] COMMAND [--name value]... ARGS`.
-struct Options {
+// The parsed command line: `vortan-cli [--dir DIR] [--debug] COMMAND [--name value]... ARGS`;
+// o.Value("board") and o.Flag("word") read the command's options.
+struct Options : CommandLine::Parsed {
     QString dir; // the program directory: tools, settings and temporary files
     bool debug = false;
     QString command;
-    QMap<QString, QString> values; // "--board M8" gives values["board"] = "M8"
-    QStringList flags;             // options without a value ("--word")
-    QStringList positional;
-
-    QString Value(const QString& name, const QString& fallback = QString()) const {
-        return values.value(name, fallback);
-    }
-    bool Flag(const QString& name) const { return flags.contains(name); }
 };
+
+// A command: its name, what it does, its options and the function that runs it. The table
+// of commands (commands.cpp) drives both the parsing and the help texts, so a new option is
+// one line there plus the code in the command that reads it.
+struct Command {
+    QString name;
+    QString arguments; // what follows the options in the synopsis ("ARQUIVO"), if anything
+    QString summary;   // what the command does, lines of Portuguese
+    QList<CommandLine::Option> options;
+    int (*run)(const Options& o, QTextStream& out, QTextStream& err) = nullptr;
+};
+
+// The commands, in the order the usage lists them.
+const QList<Command>& Commands();
 
 // args excludes the program name; exeDir is the default program directory.
 int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QString& exeDir);
 
-// Prints the usage text (after a problem, when there is one) and gives kUsage.
+// Prints the problem and the usage text on err and gives kUsage.
 int Usage(QTextStream& err, const QString& problem);
+
+// The help texts: the whole program's, and one command's.
+QString UsageText();
+QString CommandUsageText(const Command& c);
 
 // Set from the Ctrl-C handler; the protocol loops poll it as the IDE's loops poll Escape.
 bool CancelRequested();
@@ -42,5 +55,6 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err);
 int Program(const Options& o, QTextStream& out, QTextStream& err);
 int Terminal(const Options& o, QTextStream& out, QTextStream& err);
 int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err);
+int Ports(const Options& o, QTextStream& out, QTextStream& err);
 
 } // namespace Cli

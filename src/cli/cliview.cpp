@@ -15,12 +15,13 @@ void CliView::SelectSource(int start, int) {
     m_marked = LineOfOffset(m_lines, start);
 }
 
+QStringList CliView::ShownErrors() const {
+    if (m_erros.IsVisible()) return m_erros.Lines();
+    return m_mostrandoErro ? m_outputPane : QStringList();
+}
+
 QString CliView::FailureReport() const {
-    QStringList out;
-    if (m_erros.IsVisible())
-        out = m_erros.Lines();
-    else if (m_mostrandoErro)
-        out = m_outputPane;
+    QStringList out = ShownErrors();
     if (m_marked) out << QStringLiteral("Linha %1").arg(*m_marked + 1);
     return out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -34,6 +34,8 @@ public:
     // What the IDE shows after a failed build: the error window's text or the output pane's
     // lines, then "Linha N" for a marked source line.
     QString FailureReport() const;
+    // The error window's lines or the output pane's, whichever is shown.
+    QStringList ShownErrors() const;
     const QString& Status() const { return m_status; }
     const ErrorWindowModel& ErrorWindowState() const { return m_erros; }
     // The marked source line, from 0.

@@ -30,7 +30,7 @@ bool Export(const MemoryImages& images, const QString& folder, QTextStream& err)
         err << QStringLiteral("Erro gravando o arquivo %1").arg(flash) << Qt::endl;
         return false;
     }
-    if (images.FimEEPROM == 0) {
+    if (!images.HasEepromData) {
         QFile::remove(eeprom);
     } else if (!HexLoader::WriteIntelHex(eeprom, HexLoader::EepromBytes(images))) {
         err << QStringLiteral("Erro gravando o arquivo %1").arg(eeprom) << Qt::endl;
@@ -53,37 +53,13 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
 
     BuildInput in;
     if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
-    const QString& dir = in.Dir;
 
     BoardSession session(in, QString(), o.debug, err);
-    Workspace& work = session.Work;
-    try {
-        work.Build();
-    } catch (const VortanError& e) {
-        err << e.Text() << Qt::endl;
-        return kBuildFailed;
-    }
-    if (work.Compilado()) {
-        out << session.View.Status() << Qt::endl;
-        if (!exportDir.isEmpty() && !Export(work.Images(), exportDir, err)) return kFileOrPort;
-        return kOk;
-    }
-    const QString report = session.View.FailureReport();
-    if (report.isEmpty()) {
-        if (IsAvr(work.TargetBoard()) && work.LanguageIsBasic())
-            err << QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o relatório "
-                                  "do montador fica em %1OutPut.lst.")
-                       .arg(dir)
-                << Qt::endl;
-        else
-            err << QStringLiteral(
-                       "A compilação não gerou resultado (verifique as ferramentas em %1).")
-                       .arg(dir)
-                << Qt::endl;
-    }
-    out << report;
-    out.flush();
-    return kBuildFailed;
+    const BuildOutcome result = session.Build();
+    session.Report(result, out, out);
+    if (!result.ok) return kBuildFailed;
+    if (!exportDir.isEmpty() && !Export(session.Work.Images(), exportDir, err)) return kFileOrPort;
+    return kOk;
 }
 
 } // namespace Cli

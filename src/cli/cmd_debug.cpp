@@ -2,8 +2,10 @@
 
 #include "board/serialport.h"
 #include "board/vt1debug.h"
+#include "cli/simport.h"
 #include "common/settings.h"
 #include "common/vortanerror.h"
+#include "sim/simulatedboard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,15 +64,16 @@ private:
 int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     const QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     bool ok = true;
     const int count = o.Value(QStringLiteral("count"), QStringLiteral("0")).toInt(&ok);
     if (!ok || count < 0) return Usage(err, QStringLiteral("--count espera um número de pacotes"));
 
     Settings settings(Settings::PathIn(o.dir));
+    std::unique_ptr<SimulatedBoard> sim;
     SerialPort port;
     port.SetPortMap(&settings);
-    port.SetPortName(portName);
+    UsePort(port, portName, Board::VT1, o.dir, sim);
     const bool word = o.Flag(QStringLiteral("word"));
     PrintView print(out, word);
     std::unique_ptr<CsvView> csv;

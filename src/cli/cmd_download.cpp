@@ -31,10 +31,7 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     Workspace& work = session.Work;
 
     // Built first, as the IDE's Download does when the source is not built.
-    const auto ensureBuilt = [&] {
-        work.Build();
-        return session.ReportBuild(out);
-    };
+    const auto ensureBuilt = [&] { return session.BuildAndReport(out); };
     Vt1Download::Outcome result;
     try {
         PortClaim claim(work.Port(), QStringLiteral("Download"));
@@ -53,12 +50,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
-        out << work.PortStatus().trimmed() << Qt::endl;
+        if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Done:
         break;
     }
-    out << work.PortStatus().trimmed() << Qt::endl;
+    if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {
         err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
         return kCancelled;

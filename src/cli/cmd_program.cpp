@@ -29,10 +29,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     Workspace& work = session.Work;
 
     AvrProgram::Steps steps;
-    steps.ensureBuilt = [&] {
-        work.Build();
-        return session.ReportBuild(out);
-    };
+    steps.ensureBuilt = [&] { return session.BuildAndReport(out); };
     AvrProgram::Outcome result;
     try {
         PortClaim claim(work.Port(), QStringLiteral("Compila e Grava"));
@@ -51,7 +48,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     case AvrProgram::Result::Done:
         break;
     }
-    out << work.PortStatus().trimmed() << Qt::endl;
+    if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
     return kOk;
 }
 

@@ -4,8 +4,10 @@
 #include "board/serialport.h"
 #include "board/terminallog.h"
 #include "board/terminaltext.h"
+#include "cli/simport.h"
 #include "common/settings.h"
 #include "common/vortanerror.h"
+#include "sim/simulatedboard.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -20,7 +22,7 @@ namespace Cli {
 int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     const QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
-        return Usage(err, QStringLiteral("indique a porta (--port COM1 ou /dev/...)"));
+        return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
     const QString baud = o.Value(QStringLiteral("baud"), QStringLiteral("19200"));
     const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
     if (rateIndex < 0)
@@ -41,9 +43,10 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     TerminalText::LogFormat logFormat(hex, times);
 
     Settings settings(Settings::PathIn(o.dir));
+    std::unique_ptr<SimulatedBoard> sim;
     SerialPort port;
     port.SetPortMap(&settings);
-    port.SetPortName(portName);
+    UsePort(port, portName, SimulatedBoard::StoredBoard(o.dir), o.dir, sim);
     port.SelectBaudRate(TerminalText::RateAt(rateIndex));
 
     QEventLoop loop;

@@ -2,20 +2,16 @@
 
 #include <QCoreApplication>
 
-#include <langinfo.h>
-#include <unistd.h>
-
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     Cli::InstallCancelHandler();
+    // Every message goes out in UTF-8, the encoding of the terminals, pipes and files it
+    // reaches, so "versão" and "§" read the same on a terminal, through grep or in a log.
+    // Sources are still read and written byte for byte by the commands themselves.
     QTextStream out(stdout);
     QTextStream err(stderr);
-    // Text is single-byte: into a pipe or a file every byte a tool or a board sent comes out
-    // unchanged (Latin-1). A person reading a UTF-8 terminal gets the same characters in
-    // UTF-8, so "versão" and "§" read right there.
-    const bool utf8Terminal =
-        ::isatty(STDOUT_FILENO) && qstrcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    out.setEncoding(utf8Terminal ? QStringConverter::Utf8 : QStringConverter::Latin1);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     const int code = Cli::Run(args, out, err, QCoreApplication::applicationDirPath());

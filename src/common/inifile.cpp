@@ -1,11 +1,39 @@
 #include "common/inifile.h"
 
+#include "common/cp1252.h"
+
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
-// The file is single-byte text; lines may end in CR LF (written here or on Windows) or LF.
+// A value that is valid UTF-8 and holds at least one multi-byte sequence was written as
+// UTF-8 (a path with characters the code page lacks); anything else is code page text, as a
+// Windows-written file always is.
+QString DecodeText(QByteArrayView bytes) {
+    bool multiByte = false;
+    for (char c : bytes)
+        if (uchar(c) >= 0x80) multiByte = true;
+    if (multiByte) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        if (!utf8.hasError()) return text;
+    }
+    return Cp1252::Decode(bytes);
+}
+
+// Code page text where that reads back as the same text; otherwise UTF-8, so a value with
+// characters the code page lacks is kept whole rather than turned into '?'.
+QByteArray EncodeText(const QString& text) {
+    if (Cp1252::CanEncode(text)) {
+        const QByteArray bytes = Cp1252::Encode(text);
+        if (DecodeText(bytes) == text) return bytes;
+    }
+    return text.toUtf8();
+}
+
+// Lines may end in CR LF (written here or on Windows) or LF.
 QList<QByteArray> ReadLines(const QString& path, bool* crlf = nullptr) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -28,7 +56,7 @@ bool IsSectionHeader(const QByteArray& line, QByteArray* name) {
 }
 
 bool SameName(const QByteArray& a, const QString& b) {
-    return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
+    return DecodeText(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Splits "key=value" into its trimmed parts; lines without '=' or starting with ';' are
@@ -55,7 +83,7 @@ QString IniFile::ReadString(const QString& section, const QString& key,
             continue;
         }
         QByteArray k, v;
-        if (inSection && SplitKey(line, &k, &v) && SameName(k, key)) return QString::fromLatin1(v);
+        if (inSection && SplitKey(line, &k, &v) && SameName(k, key)) return DecodeText(v);
     }
     return defaultValue;
 }
@@ -63,7 +91,7 @@ QString IniFile::ReadString(const QString& section, const QString& key,
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     bool crlf = true;
     QList<QByteArray> lines = ReadLines(m_path, &crlf);
-    const QByteArray newLine = key.toLatin1() + '=' + value.toLatin1();
+    const QByteArray newLine = EncodeText(key) + '=' + EncodeText(value);
 
     int sectionStart = -1; // index of the header line
     int lastKeyLine = -1;  // last non-blank line of the section
@@ -91,7 +119,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         if (sectionStart >= 0) {
             lines.insert(lastKeyLine + 1, newLine);
         } else {
-            lines.append('[' + section.toLatin1() + ']');
+            lines.append('[' + EncodeText(section) + ']');
             lines.append(newLine);
         }
     }

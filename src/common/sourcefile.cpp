@@ -1,5 +1,7 @@
 #include "common/sourcefile.h"
 
+#include "common/cp1252.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -13,7 +15,7 @@ QStringList ParseLines(const QByteArray& bytes) {
         const char c = bytes[i];
         if (c == 26) break;
         if (c == '\r') {
-            lines.append(QString::fromLatin1(current));
+            lines.append(Cp1252::Decode(current));
             current.clear();
             pendingLine = false;
             if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
@@ -22,14 +24,14 @@ QStringList ParseLines(const QByteArray& bytes) {
         current.append(c);
         pendingLine = true;
     }
-    if (pendingLine) lines.append(QString::fromLatin1(current));
+    if (pendingLine) lines.append(Cp1252::Decode(current));
     return lines;
 }
 
 QByteArray JoinLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines) {
-        out += l.toLatin1();
+        out += Cp1252::Encode(l);
         out += "\r\n";
     }
     return out;

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Source text is single-byte: each byte is one character (Latin-1), so every byte value
-// survives a load and a save unchanged.
+// Source text is single-byte: each byte is one character of the Windows code page (see
+// Cp1252), so every byte value survives a load and a save unchanged.
 namespace SourceFile {
 
 // Splits file contents into editor lines: a CR ends a line and an LF right after it

@@ -1,5 +1,7 @@
 #include "common/toolfiles.h"
 
+#include "common/cp1252.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,18 +38,18 @@ bool ReadLines(const QString& path, QStringList* lines) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        lines->append(QString::fromLatin1(bytes.mid(start, i - start)));
+        lines->append(Cp1252::Decode(QByteArrayView(bytes).sliced(start, i - start)));
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines->append(QString::fromLatin1(bytes.mid(start)));
+    if (start < bytes.size()) lines->append(Cp1252::Decode(QByteArrayView(bytes).sliced(start)));
     return true;
 }
 
 QString ReadText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(f.readAll());
+    return Cp1252::Decode(f.readAll());
 }
 
 } // namespace ToolFiles

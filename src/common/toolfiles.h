@@ -15,9 +15,10 @@ bool Exists(const QString& dir, const QString& name);
 void Remove(const QString& dir, const QStringList& names);
 
 // Reads a text file as lines: CR LF, LF and a lone CR each end a line; a last line without
-// a line end is still a line. Bytes are Latin-1. False when it cannot be opened or read.
+// a line end is still a line. Bytes are code page text (Cp1252). False when it cannot be opened or
+// read.
 bool ReadLines(const QString& path, QStringList* lines);
-// The whole file as Latin-1 text; empty when it cannot be read.
+// The whole file as code page text; empty when it cannot be read.
 QString ReadText(const QString& path);
 
 } // namespace ToolFiles

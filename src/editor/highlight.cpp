@@ -1,5 +1,6 @@
 #include "editor/highlight.h"
 
+#include "common/cp1252.h"
 #include "editor/rulesets.h"
 
 namespace Highlight {
@@ -14,7 +15,7 @@ void RuleListSwitches::SetRuleZOrder(int position, int zOrder) {
 }
 
 QByteArray JoinedText(const QStringList& lines) {
-    return lines.join(QStringLiteral("\r\n")).toLatin1();
+    return Cp1252::Encode(lines.join(QStringLiteral("\r\n")));
 }
 
 DrawRules PaneRules(Pane pane, const QString& ling, const QString& tipo) {
@@ -73,7 +74,7 @@ void Walk(const QByteArray& text, const std::vector<KeyDescr>& runs, F piece) {
 }
 
 QString Plain(const QByteArray& text, int start, int end) {
-    return QString::fromLatin1(text.mid(start, end - start + 1))
+    return Cp1252::Decode(QByteArrayView(text).sliced(start, end - start + 1))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
@@ -116,8 +117,7 @@ QString FormatHtml(const QByteArray& text, const std::vector<KeyDescr>& runs,
                     .arg(c.B, 2, 16, QLatin1Char('0')) +
                 part + QStringLiteral("</span>");
     });
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"iso-8859-1\">\n<title>") +
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
            title.toHtmlEscaped() +
            QStringLiteral("</title>\n</head>\n<body>\n<pre style=\"font-family:'Courier "
                           "New','Liberation Mono',monospace;tab-size:3\">") +

@@ -1,22 +1,8 @@
 #include "editor/visiblescan.h"
 
+#include "common/cp1252.h"
+
 #include <QtGlobal>
-
-namespace {
-
-// The line's characters as single bytes; a character the byte set lacks reads as '?', as it
-// would be written to the file.
-void AppendLatin1(QByteArray& out, QStringView text) {
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    char* p = out.data() + at;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        *p++ = u <= 0xFF ? char(u) : '?';
-    }
-}
-
-} // namespace
 
 int VisibleScan::LookBack(const DrawRules& rules) {
     return rules.Count() > 0 ? qMax(0, rules[0].KeyMaxHeight - 1) : 0;
@@ -50,7 +36,9 @@ const VisibleScan::Info& VisibleScan::Run(const LineSource& lines, const ScanWin
     const int from = LineMap(lines).LineOffset(scan.First);
     for (int n = scan.First; n < scan.Limit; ++n) {
         m_lineStarts.push_back(from + int(m_text.size()));
-        AppendLatin1(m_text, lines.Text(n));
+        // The rules judge each character by the byte the file holds for it; a character the
+        // code page lacks reads as '?', as it would be written.
+        Cp1252::AppendEncoded(m_text, lines.Text(n));
         m_lineEnds.push_back(from + int(m_text.size()));
         if (n + 1 < lineCount) m_text.append("\r\n");
     }
@@ -100,7 +88,7 @@ bool TouchesBlockMarker(const DrawRules& rules, QStringView line) {
         for (const Marker& m : r.ActiveMarkers())
             for (const QByteArray* t : {&m.BeginText, &m.EndText})
                 for (char c : *t)
-                    if (line.contains(QChar(uchar(c)))) return true;
+                    if (line.contains(Cp1252::DecodeByte(uchar(c)))) return true;
     }
     return false;
 }

@@ -19,7 +19,7 @@ QStringList ReadOrFail(const QString& path) {
     return lines;
 }
 
-[[noreturn]] void OutOfImage(const QString& path, int line, const QString& what, int address,
+[[noreturn]] void OutOfImage(const QString& path, int line, const QString& what, qint64 address,
                              int size, const QString& unit) {
     throw VortanError(QStringLiteral("Linha %1 de %2: o endereço %3 fica fora da memória %4 "
                                      "(%5 %6). A carga da imagem foi interrompida.")
@@ -30,6 +30,14 @@ QStringList ReadOrFail(const QString& path) {
                           .arg(size)
                           .arg(unit));
 }
+
+// Intel HEX record types.
+constexpr int kData = 0;
+constexpr int kEndOfFile = 1;
+constexpr int kSegmentAddress = 2; // base = value * 16
+constexpr int kStartSegment = 3;
+constexpr int kLinearAddress = 4; // base = value * 65536
+constexpr int kStartLinear = 5;
 
 // The last n characters (fewer when the line is shorter).
 QString Last(const QString& line, int n) {
@@ -61,21 +69,51 @@ void LeHexa(MemoryImages& images, const QString& dirPrograma) {
     const QString path = ToolFiles::Find(dirPrograma, QStringLiteral("temp.hex"));
     if (path.isEmpty()) return;
     const QStringList lines = ReadOrFail(path);
+    // Set by the extended address records (types 02 and 04) for the data records after them.
+    qint64 base = 0;
     for (int n = 0; n < lines.size(); ++n) {
         const QString& line = lines[n];
-        // Character positions from 1: count at 2-3, address at 4-7, data from 10.
+        if (line.trimmed().isEmpty()) continue;
+        // Character positions from 1: count at 2-3, address at 4-7, type at 8-9, data from 10.
         const int count = HexField(line.mid(1, 2));
         const int address = HexField(line.mid(3, 4));
-        if (count == 0) continue;
-        for (int i = 0; i < count / 2; ++i) {
-            const int low = HexField(line.mid(9 + 4 * i, 2));
-            const int high = HexField(line.mid(11 + 4 * i, 2));
-            const int word = address / 2 + i;
-            if (word >= MemoryImages::kFlashWords)
-                OutOfImage(path, n + 1, QStringLiteral("FLASH"), word, MemoryImages::kFlashWords,
-                           QStringLiteral("palavras"));
-            images.MemFlash[word] = quint16(high * 256 + low);
-            images.FimFlash = quint16(word);
+        const int type = HexField(line.mid(7, 2));
+        switch (type) {
+        case kData:
+            // Byte by byte: a record may start at an odd address or hold an odd number of
+            // bytes, and the word's other half belongs to the neighbouring record.
+            for (int i = 0; i < count; ++i) {
+                const int value = HexField(line.mid(9 + 2 * i, 2));
+                const qint64 byteAddress = base + address + i;
+                const qint64 word = byteAddress / 2;
+                if (word >= MemoryImages::kFlashWords)
+                    OutOfImage(path, n + 1, QStringLiteral("FLASH"), word,
+                               MemoryImages::kFlashWords, QStringLiteral("palavras"));
+                quint16& stored = images.MemFlash[size_t(word)];
+                stored = byteAddress % 2 == 0 ? quint16((stored & 0xFF00) | value)
+                                              : quint16((stored & 0x00FF) | value << 8);
+                images.FimFlash = quint16(word);
+            }
+            break;
+        case kEndOfFile:
+            return;
+        case kSegmentAddress:
+            base = qint64(HexField(line.mid(9, 4))) << 4;
+            break;
+        case kLinearAddress:
+            base = qint64(HexField(line.mid(9, 4))) << 16;
+            break;
+        case kStartSegment:
+        case kStartLinear:
+            // The program's entry point: the board always starts a program at word 0, and
+            // the record holds nothing for the image.
+            break;
+        default:
+            throw VortanError(QStringLiteral("Linha %1 de %2: o tipo de registro %3 não é "
+                                             "conhecido. A carga da imagem foi interrompida.")
+                                  .arg(n + 1)
+                                  .arg(QFileInfo(path).fileName())
+                                  .arg(line.mid(7, 2)));
         }
     }
 }
@@ -101,6 +139,7 @@ void LoadGenericEeprom(MemoryImages& images, const QString& path) {
                        QStringLiteral("bytes"));
         images.FimEEPROM = quint16(address);
         images.MemEEPROM[address] = quint8(HexField(Last(lines[n], 2)));
+        images.HasEepromData = true;
     }
 }
 
@@ -116,6 +155,7 @@ QByteArray FlashBytes(const MemoryImages& images) {
 
 QByteArray EepromBytes(const MemoryImages& images) {
     QByteArray out;
+    if (!images.HasEepromData) return out;
     for (int i = 0; i <= images.FimEEPROM; ++i)
         out.append(char(images.MemEEPROM[i]));
     return out;

@@ -1,6 +1,7 @@
 #include "sim/avrboard.h"
 
 #include "board/avrprogram.h"
+#include "sim/avrcore.h"
 
 #include <cmath>
 
@@ -85,6 +86,7 @@ void AvrBoard::SetLines(bool dtr, bool rts) {
         m_state = State::Reset;
         m_uart.stop();
         m_values.stop();
+        if (m_core) m_core->Stop();
     } else if (!held && m_state == State::Reset) {
         ++m_resets;
         m_sinceReset.start();
@@ -105,6 +107,10 @@ void AvrBoard::StartProgram() {
     m_state = State::Running;
     m_idle.stop();
     m_sinceProgramByte.invalidate();
+    if (m_core) {
+        m_core->Start(Flash(), Eeprom());
+        return;
+    }
     if (m_opt.uartIntervalMs > 0) m_uart.start(m_opt.uartIntervalMs);
     if (m_opt.uartValuesPerSecond > 0) {
         m_valuesClock.start();
@@ -113,10 +119,51 @@ void AvrBoard::StartProgram() {
     }
 }
 
+void AvrBoard::SetCore(AvrCore* core) {
+    m_core = core;
+    m_uart.stop();
+    connect(core, &AvrCore::Output, this, [this](const QByteArray& bytes) {
+        // Bytes already on their way when the reset came are not the program's talk any more.
+        if (m_state == State::Running) Send(bytes);
+    });
+    core->SetHostRate(Rate());
+    if (m_state == State::Running) core->Start(Flash(), Eeprom());
+}
+
+void AvrBoard::SetImages(const QByteArray& flash, const QByteArray& eeprom) {
+    m_flash.clear();
+    m_eeprom.clear();
+    for (int k = 0; 2 * k + 1 < flash.size(); ++k)
+        m_flash[k] = quint16(quint8(flash[2 * k]) | quint8(flash[2 * k + 1]) << 8);
+    for (int a = 0; a < eeprom.size(); ++a)
+        m_eeprom[a] = quint8(eeprom[a]);
+    if (m_core && m_state == State::Running) m_core->Start(Flash(), Eeprom());
+}
+
+void AvrBoard::SetRate(int baud) {
+    SimBoard::SetRate(baud);
+    if (m_core) m_core->SetHostRate(baud);
+}
+
+void AvrBoard::PressReset() {
+    if (m_state == State::Reset) return;
+    ++m_resets;
+    m_sinceReset.start();
+    StartProgram();
+}
+
+void AvrBoard::HostFlushed() {
+    // Without modem lines the host's flush after its reset pulse (or after opening the port)
+    // is the only sign of a reset; during a boot loader session flushes are part of the
+    // dialogue.
+    if (!m_linesSeen && m_state == State::Running) PressReset();
+}
+
 void AvrBoard::EnterBoot() {
     m_state = State::Boot;
     m_uart.stop();
     m_values.stop();
+    if (m_core) m_core->Stop();
     m_wrongLeft = m_opt.wrongIds;
     m_silent = false;
     m_command = 0;
@@ -172,6 +219,11 @@ void AvrBoard::Receive(quint8 byte) {
 }
 
 void AvrBoard::ToProgram(quint8 byte) {
+    if (m_core) {
+        emit ProgramReceived(QByteArray(1, char(byte)));
+        m_core->Input(QByteArray(1, char(byte)));
+        return;
+    }
     const quint8 seen = Garbled(m_opt.uartBaud) ? quint8(byte ^ 0x5A) : byte;
     emit ProgramReceived(QByteArray(1, char(seen)));
     if (m_opt.echo) Send(seen);

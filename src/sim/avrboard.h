@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+class AvrCore;
+
 struct AvrBoardOptions {
     // The boot loader's answer to 0x54 (ten bytes starting "VT" on a sound board).
     QByteArray identification = QByteArrayLiteral("VT AVR 1.0");
@@ -59,6 +61,8 @@ public:
     void Receive(quint8 byte) override;
     void SetLines(bool dtr, bool rts) override;
     void HostClosed() override;
+    void HostFlushed() override;
+    void SetRate(int baud) override;
 
     State CurrentState() const { return m_state; }
     int Resets() const { return m_resets; }
@@ -73,9 +77,17 @@ public:
     // Departures from the protocol the boot loader noticed (empty for a clean dialogue).
     const QStringList& Problems() const { return m_problems; }
 
+    // The reset button on the board: the program starts over (a board the host holds in
+    // reset stays held).
+    void PressReset();
     void SetUartText(const QByteArray& text) { m_opt.uartText = text; }
     // The n-th value line (from 0) of uartValuesPerSecond.
     static QByteArray ValueLine(qint64 n);
+    // The program that runs is the one the boot loader received, on this simulated chip (not
+    // owned), in place of the scripted text and echo.
+    void SetCore(AvrCore* core);
+    // Images programmed earlier (a board that kept its memories between runs).
+    void SetImages(const QByteArray& flash, const QByteArray& eeprom);
 
 signals:
     // A boot loader session that received data ended (idle, reset or host gone): Flash()
@@ -125,4 +137,5 @@ private:
     QMap<int, quint8> m_eeprom;
     int m_sessions = 0;
     QStringList m_problems;
+    AvrCore* m_core = nullptr;
 };

@@ -1,5 +1,6 @@
 // vortan-board-sim: a simulated board on a pseudo-terminal. The first line of stdout is the
 // device path to give the IDE (VT.INI [Portas] COM1=...) or vortan-cli (--port ...).
+#include "common/commandline.h"
 #include "sim/ptylink.h"
 #include "sim/sim_avr.h"
 #include "sim/vt1board.h"
@@ -17,24 +18,59 @@
 
 namespace {
 
-const char kUsage[] =
-    "uso: vortan-board-sim vt1 [opções]\n"
-    "     vortan-board-sim avr [opções]   (vortan-board-sim avr --help)\n"
-    "\n"
-    "  --version HH          versão do firmware em hexadecimal (padrão 21: versão 2.1)\n"
-    "  --save ARQUIVO        grava cada imagem recebida (256 bytes, posição 0 primeiro)\n"
-    "  --debug V0,...,V13    envia pacotes de debug com as variáveis b0..b13 (decimal)\n"
-    "  --debug-interval MS   intervalo entre pacotes de debug (padrão 500)\n"
-    "  --debug-step N        depois de cada pacote b0 sobe e b2 desce N\n"
-    "  --corrupt-echo N      devolve errado o eco da posição N\n"
-    "  --silent              não responde nada\n"
-    "  --wire-time           cada byte leva o tempo da linha na velocidade escolhida\n"
-    "  --announce-ms MS      intervalo do anúncio F0 F0 A6 versão (padrão 250)\n";
+using CommandLine::Option;
 
-int Fail(const QString& problem) {
-    QTextStream err(stderr);
-    err << "vortan-board-sim: " << problem << "\n\n" << kUsage;
+const QList<Option>& Vt1Options() {
+    static const QList<Option> options{
+        {QStringLiteral("version"), QStringLiteral("HH"),
+         QStringLiteral("versão do firmware em hexadecimal (padrão 21: versão 2.1)")},
+        {QStringLiteral("save"), QStringLiteral("ARQUIVO"),
+         QStringLiteral("grava cada imagem recebida (256 bytes, posição 0 primeiro)")},
+        {QStringLiteral("debug"), QStringLiteral("V0,...,V13"),
+         QStringLiteral("envia pacotes de debug com as variáveis b0..b13 (decimal)")},
+        {QStringLiteral("debug-interval"), QStringLiteral("MS"),
+         QStringLiteral("intervalo entre pacotes de debug (padrão 500)")},
+        {QStringLiteral("debug-step"), QStringLiteral("N"),
+         QStringLiteral("depois de cada pacote b0 sobe e b2 desce N")},
+        {QStringLiteral("corrupt-echo"), QStringLiteral("N"),
+         QStringLiteral("devolve errado o eco da posição N")},
+        {QStringLiteral("silent"), QString(), QStringLiteral("não responde nada")},
+        {QStringLiteral("wire-time"), QString(),
+         QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida")},
+        {QStringLiteral("announce-ms"), QStringLiteral("MS"),
+         QStringLiteral("intervalo do anúncio F0 F0 A6 versão (padrão 250)")},
+    };
+    return options;
+}
+
+// --version before the board is the program's; after "vt1" it is the simulated firmware's.
+const Option kProgramVersion{QStringLiteral("version"), QString(),
+                             QStringLiteral("mostra a versão do programa")};
+
+QString Vt1Usage() {
+    return QStringLiteral("uso: vortan-board-sim vt1 [opções]\n\n") +
+           CommandLine::OptionTable(Vt1Options());
+}
+
+QString Usage() {
+    return QStringLiteral("uso: vortan-board-sim vt1 [opções]    uma placa VT1\n"
+                          "     vortan-board-sim avr [opções]    uma placa AVR com o boot loader\n"
+                          "\n") +
+           CommandLine::OptionTable({kProgramVersion}) +
+           QStringLiteral(
+               "\n\"vortan-board-sim vt1 --help\" e \"vortan-board-sim avr --help\" mostram as\n"
+               "opções de cada placa.\n"
+               "A primeira linha da saída é o dispositivo a usar como porta.\n");
+}
+
+int Fail(const QString& problem, const QString& usage) {
+    QTextStream(stderr) << "vortan-board-sim: " << problem << "\n\n" << usage;
     return 2;
+}
+
+int Help(const QString& usage) {
+    QTextStream(stdout) << usage;
+    return 0;
 }
 
 } // namespace
@@ -45,51 +81,53 @@ int main(int argc, char* argv[]) {
     prctl(PR_SET_TIMERSLACK, 1);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h"))
-        return Fail(QStringLiteral("indique a placa"));
-    const QString kind = args.takeFirst();
-    if (kind == QLatin1String("avr")) return RunAvrSim(args);
-    if (kind != QLatin1String("vt1"))
-        return Fail(QStringLiteral("placa desconhecida: %1").arg(kind));
+    CommandLine::Parsed top;
+    QString problem;
+    if (!CommandLine::Parse(args, {kProgramVersion}, true, &top, &problem))
+        return Fail(problem, Usage());
+    if (top.help) return Help(Usage());
+    if (top.Flag(kProgramVersion.name)) {
+        QTextStream(stdout) << "vortan-board-sim " << VORTAN_VERSION << '\n';
+        return 0;
+    }
+    QStringList rest = top.positional;
+    if (rest.isEmpty()) return Fail(QStringLiteral("indique a placa"), Usage());
+    const QString kind = rest.takeFirst();
+    if (kind != QLatin1String("vt1") && kind != QLatin1String("avr"))
+        return Fail(QStringLiteral("placa desconhecida: %1").arg(kind), Usage());
+    const bool avr = kind == QLatin1String("avr");
+    const QString usage = avr ? AvrSimUsage() : Vt1Usage();
+    CommandLine::Parsed p;
+    if (!CommandLine::Parse(rest, avr ? AvrSimOptions() : Vt1Options(), false, &p, &problem))
+        return Fail(problem, usage);
+    if (p.help) return Help(usage);
+    if (!p.positional.isEmpty())
+        return Fail(QStringLiteral("argumento a mais: %1").arg(p.positional.first()), usage);
+    if (avr) return RunAvrSim(p);
 
     Vt1BoardOptions o;
     o.announceWithoutBreak = true;
-    bool wireTime = false;
-    QString saveTo;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        bool ok = true;
-        if (a == QLatin1String("--version"))
-            o.version = quint8(value().toUInt(&ok, 16));
-        else if (a == QLatin1String("--save"))
-            saveTo = value();
-        else if (a == QLatin1String("--debug")) {
-            const QStringList parts = value().split(QLatin1Char(','));
-            o.debugVars.clear();
-            for (const QString& p : parts) {
-                const uint v = p.trimmed().toUInt(&ok, 0);
-                if (!ok || v > 255) break;
-                o.debugVars.append(char(v));
-            }
-            ok = ok && o.debugVars.size() == 14;
-        } else if (a == QLatin1String("--debug-interval"))
-            o.debugIntervalMs = value().toInt(&ok);
-        else if (a == QLatin1String("--debug-step"))
-            o.debugStep = value().toInt(&ok);
-        else if (a == QLatin1String("--corrupt-echo"))
-            o.corruptEchoAt = value().toInt(&ok);
-        else if (a == QLatin1String("--announce-ms"))
-            o.announceMs = value().toInt(&ok);
-        else if (a == QLatin1String("--silent"))
-            o.silent = true;
-        else if (a == QLatin1String("--wire-time"))
-            wireTime = true;
-        else
-            return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
-        if (!ok) return Fail(QStringLiteral("valor inválido para %1").arg(a));
-    }
+    o.silent = p.Flag(QStringLiteral("silent"));
+    const bool wireTime = p.Flag(QStringLiteral("wire-time"));
+    const QString saveTo = p.Value(QStringLiteral("save"));
+    CommandLine::ValueReader values(p);
+    values.Number(QStringLiteral("version"), 16, &o.version);
+    values.Number(QStringLiteral("debug-interval"), 10, &o.debugIntervalMs);
+    values.Number(QStringLiteral("debug-step"), 10, &o.debugStep);
+    values.Number(QStringLiteral("corrupt-echo"), 10, &o.corruptEchoAt);
+    values.Number(QStringLiteral("announce-ms"), 10, &o.announceMs);
+    values.Read(QStringLiteral("debug"), &o.debugVars, [](const QString& list, bool* ok) {
+        QByteArray vars;
+        for (const QString& part : list.split(QLatin1Char(','))) {
+            const uint v = part.trimmed().toUInt(ok, 0);
+            if (!*ok || v > 255) break;
+            vars.append(char(v));
+        }
+        *ok = vars.size() == 14;
+        return vars;
+    });
+    if (!values.Bad().isEmpty())
+        return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()), usage);
 
     Vt1Board board(o);
     PtyLink link(&board, wireTime);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ bool PtyLink::Open() {
     cfsetispeed(&t, B4800);
     cfsetospeed(&t, B4800);
     tcsetattr(m_slave, TCSANOW, &t);
+    // Packet mode: each read on the master starts with a status byte, which tells when the
+    // host flushed its receive queue (the pty's only trace of a reset pulse).
+    int packet = 1;
+    if (ioctl(m_master, TIOCPKT, &packet) != 0) return false;
     m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyLink::OnReadable);
     m_board->SetLink(this);
@@ -104,9 +109,15 @@ qint64 PtyLink::ByteNs() const {
 }
 
 void PtyLink::OnReadable() {
-    char buf[256];
-    const ssize_t n = ::read(m_master, buf, sizeof buf);
-    if (n <= 0) return;
+    char packet[257];
+    const ssize_t got = ::read(m_master, packet, sizeof packet);
+    if (got <= 0) return;
+    if (packet[0] != TIOCPKT_DATA) {
+        if (packet[0] & TIOCPKT_FLUSHREAD) m_board->HostFlushed();
+        return;
+    }
+    const char* buf = packet + 1;
+    const ssize_t n = got - 1;
     const qint64 readAt = NowNs();
     const int rate = CurrentRate();
     if (rate != m_board->Rate()) m_board->SetRate(rate);

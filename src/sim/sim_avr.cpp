@@ -2,6 +2,7 @@
 
 #include "image/hexloader.h"
 #include "sim/avrboard.h"
+#include "sim/avrcore.h"
 #include "sim/ptylink.h"
 
 #include <QCoreApplication>
@@ -13,36 +14,26 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-const char kUsage[] =
-    "uso: vortan-board-sim avr [opções]\n"
-    "\n"
-    "  --flash ARQUIVO       grava a flash recebida em Intel HEX ao fim de cada gravação\n"
-    "  --eeprom ARQUIVO      grava a EEPROM recebida em Intel HEX (apagado quando a\n"
-    "                        gravação não trouxe EEPROM)\n"
-    "  --id TEXTO            identificação do boot loader (padrão \"VT AVR 1.0\")\n"
-    "  --bad-id N            responde N pedidos de identificação com outro texto antes\n"
-    "  --ack-text TEXTO      envia TEXTO antes de cada confirmação (0x0D)\n"
-    "  --ack-text-on HH      ... só antes da confirmação do comando HH (hexadecimal)\n"
-    "  --stop-after N        deixa de responder depois da palavra N da flash (de 0)\n"
-    "  --uart TEXTO          o programa em execução envia TEXTO pela serial\n"
-    "  --uart-interval MS    intervalo entre os envios (padrão 1000)\n"
-    "  --uart-values N       o programa envia N linhas numeradas de valores por segundo\n"
-    "                        (\"n:1 seno:3.1 serra:0\"), para o gráfico do terminal\n"
-    "  --uart-baud BPS       velocidade da serial do programa (padrão 19200); em outra\n"
-    "                        velocidade o texto chega embaralhado\n"
-    "  --echo                o programa devolve cada byte que recebe\n"
-    "  --wire-time           cada byte leva o tempo da linha na velocidade escolhida\n"
-    "\n"
-    "Nos textos: \\r, \\n, \\t, \\\\ e \\xHH.\n";
-
+const bool run = p.Flag(QStringLiteral("run"));
+AvrCore::Chip chip = AvrCore::Chip::M8;
+if (p.values.contains(QStringLiteral("board")) &&
+    !AvrCore::ChipFor(p.Value(QStringLiteral("board")), &chip))
+    return Fail(QStringLiteral("valor inválido para --board"));
+quint32 clockHz = AvrCore::kDefaultClockHz;
+if (p.values.contains(QStringLiteral("clock"))) {
+    bool ok = false;
+    clockHz = p.Value(QStringLiteral("clock")).toUInt(&ok);
+    if (!ok || clockHz < 1000 || clockHz > 32000000)
+        return Fail(QStringLiteral("valor inválido para --clock"));
+}
 int Fail(const QString& problem) {
-    QTextStream err(stderr);
-    err << "vortan-board-sim: " << problem << "\n\n" << kUsage;
+    QTextStream(stderr) << "vortan-board-sim: " << problem << "\n\n" << AvrSimUsage();
     return 2;
 }
 
@@ -97,51 +88,94 @@ bool Save(const QString& path, const QByteArray& data) {
 
 } // namespace
 
-int RunAvrSim(const QStringList& args) {
+const QList<CommandLine::Option>& AvrSimOptions() {
+    using O = CommandLine::Option;
+    static const QList<O> options{
+        O{QStringLiteral("flash"), QStringLiteral("ARQUIVO"),
+          QStringLiteral("grava a flash recebida em Intel HEX ao fim de cada gravação")},
+        O{QStringLiteral("eeprom"), QStringLiteral("ARQUIVO"),
+          QStringLiteral("grava a EEPROM recebida em Intel HEX (apagado quando a gravação não "
+                         "trouxe EEPROM)")},
+        O{QStringLiteral("id"), QStringLiteral("TEXTO"),
+          QStringLiteral("identificação do boot loader (padrão \"VT AVR 1.0\")")},
+        O{QStringLiteral("bad-id"), QStringLiteral("N"),
+          QStringLiteral("responde N pedidos de identificação com outro texto antes")},
+        O{QStringLiteral("ack-text"), QStringLiteral("TEXTO"),
+          QStringLiteral("envia TEXTO antes de cada confirmação (0x0D)")},
+        O{QStringLiteral("ack-text-on"), QStringLiteral("HH"),
+          QStringLiteral("... só antes da confirmação do comando HH (hexadecimal)")},
+        O{QStringLiteral("stop-after"), QStringLiteral("N"),
+          QStringLiteral("deixa de responder depois da palavra N da flash (de 0)")},
+        O{QStringLiteral("uart"), QStringLiteral("TEXTO"),
+          QStringLiteral("o programa em execução envia TEXTO pela serial")},
+        O{QStringLiteral("uart-interval"), QStringLiteral("MS"),
+          QStringLiteral("intervalo entre os envios (padrão 1000)")},
+        O{QStringLiteral("uart-values"), QStringLiteral("N"),
+          QStringLiteral("o programa envia N linhas numeradas de valores por segundo "
+                         "(\"n:1 seno:3.1 serra:0\"), para o gráfico do terminal")},
+        O{QStringLiteral("uart-baud"), QStringLiteral("BPS"),
+          QStringLiteral("velocidade da serial do programa (padrão 19200); em outra velocidade o "
+                         "texto chega embaralhado")},
+        O{QStringLiteral("echo"), QString(),
+          QStringLiteral("o programa devolve cada byte que recebe")},
+        O{QStringLiteral("wire-time"), QString(),
+          QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida")},
+        O{QStringLiteral("run"), QString(),
+          QStringLiteral("executa o programa gravado num ATmega simulado (a serial do programa é "
+                         "o pseudo-terminal; --uart e --echo não valem)")},
+        O{QStringLiteral("board"), QStringLiteral("M8|M16|M32"),
+          QStringLiteral("o chip da placa com --run (padrão M8)")},
+        O{QStringLiteral("clock"), QStringLiteral("HZ"),
+          QStringLiteral("o relógio do chip com --run (padrão 8000000)")},
+    };
+    return options;
+}
+
+QString AvrSimUsage() {
+    return QStringLiteral("uso: vortan-board-sim avr [opções]\n\n") +
+           CommandLine::OptionTable(AvrSimOptions()) +
+           QStringLiteral("\nNos textos: \\r, \\n, \\t, \\\\ e \\xHH.\n");
+}
+
+int RunAvrSim(const CommandLine::Parsed& p) {
     AvrBoardOptions o;
-    QString flashFile, eepromFile;
-    bool wireTime = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto value = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        bool ok = true;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            QTextStream(stdout) << kUsage;
-            return 0;
-        }
-        if (a == QLatin1String("--flash"))
-            flashFile = value();
-        else if (a == QLatin1String("--eeprom"))
-            eepromFile = value();
-        else if (a == QLatin1String("--id"))
-            o.identification = Unescape(value(), &ok);
-        else if (a == QLatin1String("--bad-id"))
-            o.wrongIds = value().toInt(&ok);
-        else if (a == QLatin1String("--ack-text"))
-            o.ackText = Unescape(value(), &ok);
-        else if (a == QLatin1String("--ack-text-on"))
-            o.ackTextOn = value().toInt(&ok, 16);
-        else if (a == QLatin1String("--stop-after"))
-            o.stopAfterWord = value().toInt(&ok);
-        else if (a == QLatin1String("--uart"))
-            o.uartText = Unescape(value(), &ok);
-        else if (a == QLatin1String("--uart-interval"))
-            o.uartIntervalMs = value().toInt(&ok);
-        else if (a == QLatin1String("--uart-values")) {
-            o.uartValuesPerSecond = value().toInt(&ok);
-            ok = ok && o.uartValuesPerSecond > 0;
-        } else if (a == QLatin1String("--uart-baud"))
-            o.uartBaud = value().toInt(&ok);
-        else if (a == QLatin1String("--echo"))
-            o.echo = true;
-        else if (a == QLatin1String("--wire-time"))
-            wireTime = true;
-        else
-            return Fail(QStringLiteral("opção desconhecida: %1").arg(a));
-        if (!ok) return Fail(QStringLiteral("valor inválido para %1").arg(a));
+    const QString flashFile = p.Value(QStringLiteral("flash"));
+    const QString eepromFile = p.Value(QStringLiteral("eeprom"));
+    const bool wireTime = p.Flag(QStringLiteral("wire-time"));
+    o.echo = p.Flag(QStringLiteral("echo"));
+    CommandLine::ValueReader values(p);
+    values.Read(QStringLiteral("id"), &o.identification, Unescape);
+    values.Number(QStringLiteral("bad-id"), 10, &o.wrongIds);
+    values.Read(QStringLiteral("ack-text"), &o.ackText, Unescape);
+    values.Number(QStringLiteral("ack-text-on"), 16, &o.ackTextOn);
+    values.Number(QStringLiteral("stop-after"), 10, &o.stopAfterWord);
+    values.Read(QStringLiteral("uart"), &o.uartText, Unescape);
+    values.Number(QStringLiteral("uart-interval"), 10, &o.uartIntervalMs);
+    values.Number(QStringLiteral("uart-baud"), 10, &o.uartBaud);
+    values.Number(QStringLiteral("uart-values"), 10, &o.uartValuesPerSecond);
+    if (o.uartValuesPerSecond < 0)
+        return Fail(QStringLiteral("valor inválido para --uart-values"));
+    if (!values.Bad().isEmpty())
+        return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()));
+    const bool run = p.Flag(QStringLiteral("run"));
+    AvrCore::Chip chip = AvrCore::Chip::M8;
+    if (p.values.contains(QStringLiteral("board")) &&
+        !AvrCore::ChipFor(p.Value(QStringLiteral("board")), &chip))
+        return Fail(QStringLiteral("valor inválido para --board"));
+    quint32 clockHz = AvrCore::kDefaultClockHz;
+    if (p.values.contains(QStringLiteral("clock"))) {
+        bool ok = false;
+        clockHz = p.Value(QStringLiteral("clock")).toUInt(&ok);
+        if (!ok || clockHz < 1000 || clockHz > 32000000)
+            return Fail(QStringLiteral("valor inválido para --clock"));
     }
 
     AvrBoard board(o);
+    std::unique_ptr<AvrCore> core;
+    if (run) {
+        core = std::make_unique<AvrCore>(chip, clockHz);
+        board.SetCore(core.get());
+    }
     PtyLink link(&board, wireTime);
     if (!link.Open()) {
         std::fprintf(stderr, "vortan-board-sim: não foi possível abrir um pseudo-terminal: %s\n",

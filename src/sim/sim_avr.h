@@ -1,7 +1,16 @@
 #pragma once
 
-#include <QStringList>
+#include "common/commandline.h"
+
+#include <QList>
+#include <QString>
 
 // `vortan-board-sim avr [options]`: an AVR board with its boot loader on a pseudo-terminal.
-// args are the options after "avr"; returns the exit code.
-int RunAvrSim(const QStringList& args);
+
+// The options after "avr", and the usage text made from them.
+const QList<CommandLine::Option>& AvrSimOptions();
+QString AvrSimUsage();
+
+// Runs the board until the process is ended; gives the exit code (2 for a value not
+// understood, 3 when no pseudo-terminal can be opened).
+int RunAvrSim(const CommandLine::Parsed& options);

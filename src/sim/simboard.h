@@ -24,6 +24,9 @@ public:
     // The host opened or closed its end (only seen in process; a pty does not tell).
     virtual void HostOpened() {}
     virtual void HostClosed() {}
+    // The host flushed its receive queue (seen on a pty, where it stands in for the reset
+    // pulse the modem lines cannot carry).
+    virtual void HostFlushed() {}
     // One byte received from the host, at the rate the line is set to.
     virtual void Receive(quint8 byte) = 0;
     virtual void SetLines(bool dtr, bool rts) {

@@ -155,8 +155,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
         MostraErro(host.ErrorText(), QString());
     }
 
-    images.FimFlash = 0;
-    images.FimEEPROM = 0;
+    images.Clear();
     if (!hex.isEmpty()) HexLoader::LoadGenericFlash(images, hex);
     const QString eep = ToolFiles::Find(dirPrograma, QStringLiteral("temp.eep"));
     if (!eep.isEmpty()) HexLoader::LoadGenericEeprom(images, eep);

@@ -132,6 +132,8 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
         } else {
             host.ShowStatus(QLatin1Char(' ') + UsageFigure(linked) +
                             QString::fromLatin1(tools.suffix));
+            // The C build has no EEPROM data: a BASIC build's must not go out with it.
+            images.Clear();
             HexLoader::LeHexa(images, dirPrograma);
             host.SetCompilado(true);
             host.ShowAssembler(

@@ -1,5 +1,6 @@
 #include "toolchain/toolrunner.h"
 
+#include "common/cp1252.h"
 #include "common/eventwait.h"
 #include "common/launcher.h"
 #include "common/toolfiles.h"
@@ -92,6 +93,10 @@ bool ToolRunner::PrepareWine(const QStringList& wine) {
 
 void ToolRunner::Configure(QProcess& p, Launch launch) const {
     p.setWorkingDirectory(m_dir);
+    // An empty standard input: a tool that reads its input (a "press any key" prompt, a
+    // compiler given no file) sees its end at once instead of waiting on a pipe nobody
+    // writes to.
+    p.setStandardInputFile(QProcess::nullDevice());
     if (launch.windows) p.setProcessEnvironment(WinePrefix::Environment());
     p.setProgram(launch.command.takeFirst());
     p.setArguments(launch.command);
@@ -197,14 +202,13 @@ void ToolRunner::GetDosOutput(const QString& commandLine, QString& output) {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();
     if (!p.waitForStarted()) throw VortanError(QStringLiteral("Could not execute command line!"));
-    p.closeWriteChannel();
     // Read in chunks of up to 255 bytes as they come; a zero byte ends its chunk's text.
     auto drain = [&] {
         while (p.bytesAvailable() > 0) {
             QByteArray chunk = p.read(255);
             const qsizetype nul = chunk.indexOf('\0');
             if (nul >= 0) chunk.truncate(nul);
-            output += QString::fromLatin1(chunk);
+            output += Cp1252::Decode(chunk);
         }
     };
     QObject::connect(&p, &QProcess::readyRead, drain);

@@ -7,7 +7,8 @@
 class QProcess;
 
 // Starts the maker's command-line tools. Every tool runs with the program directory as its
-// current directory, so tools find their input files there by bare name. A command line is
+// current directory, so tools find their input files there by bare name, and with an empty
+// standard input (the null device), so a tool that reads it never waits for it. A command line is
 // split into program and arguments without a shell; a bare program name is looked up in
 // the program directory, and a Windows program ("MZ" at its start) runs through Wine.
 class ToolRunner {
@@ -61,7 +62,7 @@ private:
     // Resolves the command line and, for a Windows tool, makes sure the Wine prefix is ready.
     Launch Start(const QString& commandLine);
     bool PrepareWine(const QStringList& wine);
-    // Program, arguments, directory and environment of a started tool.
+    // Program, arguments, directory, environment and (empty) standard input of a started tool.
     void Configure(QProcess& p, Launch launch) const;
     void Busy(bool on) const {
         if (m_busy) m_busy(on);

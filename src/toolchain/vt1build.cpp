@@ -1,5 +1,6 @@
 #include "toolchain/vt1build.h"
 
+#include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/sourcefile.h"
 #include "toolchain/buildhost.h"
@@ -9,6 +10,20 @@
 #include <QFile>
 
 namespace Vt1Build {
+
+namespace {
+
+// The image's first byte. False when it cannot be read: no file, or an empty one left by a
+// compiler that stopped half-way; either way there is no image.
+bool ReadFirstByte(const QString& path, uchar* first) {
+    QFile f(path);
+    char c = 0;
+    if (!f.open(QIODevice::ReadOnly) || !f.getChar(&c)) return false;
+    *first = uchar(c);
+    return true;
+}
+
+} // namespace
 
 void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     const QDir dir(dirPrograma);
@@ -30,19 +45,16 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     runner.ExecWait(QStringLiteral("vt1.exe"), false, kCompilerSeconds);
 
     QFile err(dir.filePath(QStringLiteral("code.err")));
-    QFile obj(dir.filePath(QStringLiteral("code.obj")));
+    uchar first = 0;
     if (err.exists()) {
         // The window comes up first, so its show step acts on the previous text and the
         // compiler's report is seen whole.
         host.ErrorText().BringUp();
         QByteArray text;
         if (err.open(QIODevice::ReadOnly)) text = err.readAll();
-        host.ErrorText().SetText(QString::fromLatin1(text));
-    } else if (obj.open(QIODevice::ReadOnly)) {
-        QByteArray first = obj.read(1);
-        obj.close();
-        const int b = first.isEmpty() ? 0 : static_cast<unsigned char>(first[0]);
-        const int used = (256 - b) % 256;
+        host.ErrorText().SetText(Cp1252::Decode(text));
+    } else if (ReadFirstByte(dir.filePath(QStringLiteral("code.obj")), &first)) {
+        const int used = (256 - first) % 256;
         const QString size = host.TargetBoard() == Board::VT1LT ? QStringLiteral(" de 128 bytes")
                                                                 : QStringLiteral(" de 256 bytes");
         host.ShowStatus(QStringLiteral(" Usados ") + QString::number(used) + size);

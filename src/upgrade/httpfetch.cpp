@@ -28,8 +28,9 @@ public:
 
 // A transfer that hears nothing for this long has failed (the server or the line is gone).
 constexpr int kTransferTimeoutMs = 30000;
-// Read size of one block of a transfer; progress is reported after each.
-constexpr qint64 kBlockBytes = 16 * 1024;
+// Read size of one block of a transfer: progress is reported, and "Cancelar" looked at,
+// after each, so a slow line still shows movement every kilobyte.
+constexpr qint64 kBlockBytes = 1025;
 
 // Lets the events that are already waiting run (a click on "Cancelar") without waiting for
 // new ones: the zero timer ends the wait once the queue has been gone through.

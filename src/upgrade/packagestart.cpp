@@ -48,6 +48,8 @@ bool Start(const QString& path, const QString& parameters) {
     p.setArguments(command.mid(1));
     p.setWorkingDirectory(QFileInfo(path).absolutePath());
     if (Launcher::IsWindowsProgram(path)) p.setProcessEnvironment(WinePrefix::Environment());
+    // The package runs on after the program has ended; nothing will ever write to it.
+    p.setStandardInputFile(QProcess::nullDevice());
     return p.startDetached();
 }
 

@@ -67,6 +67,8 @@ bool WebUpdate::RunUpdateCheck(const UpdateSettings& settings) {
     const bool read = ReadPage();
     m_host.PageRead(settings.Version, m_result.Page);
 
+    // A page that could not be read is reported here, once its notice has closed and the
+    // labels show what was read: it has no product name or version.
     const UpdatePage::Entries& page = m_result.Page;
     if (page.ProductName.isEmpty() || page.Version.isEmpty()) {
         Fail();
@@ -95,13 +97,16 @@ bool WebUpdate::ReadPage() {
     for (int redirects = 0;; ++redirects) {
         m_result.Page = {};
         QByteArray body;
-        if (!Succeeded(m_fetch.ToMemory(address, kMaxPageBytes, body, progress))) return false;
+        const HttpFetch::Result fetched = m_fetch.ToMemory(address, kMaxPageBytes, body, progress);
+        if (fetched != HttpFetch::Result::Done) {
+            m_result.Cancelled = fetched == HttpFetch::Result::Cancelled;
+            return false;
+        }
         m_result.Page = UpdatePage::Parse(UpdatePage::Lines(body), m_settings.Tags);
         if (m_result.Page.Redirection.isEmpty()) return true;
         if (redirects >= kMaxRedirects) {
             // A page that keeps sending the check elsewhere never names a version to trust.
             m_result.Page = {};
-            Fail();
             return false;
         }
         address = m_result.Page.Redirection;

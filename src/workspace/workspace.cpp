@@ -1,6 +1,8 @@
 #include "workspace/workspace.h"
 
 #include "board/avrprogram.h"
+#include "board/boardsimulator.h"
+#include "board/portbackend.h"
 #include "board/portmap.h"
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
@@ -75,6 +77,10 @@ Workspace::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
             m_view.CheckPort(saved);
             m_port->SetPortName(saved);
         }
+    }
+    if (saved == SimulatedPortName() && m_simulator) {
+        UseSimulator(true);
+        m_view.CheckPort(saved);
     }
     return enabled;
 }
@@ -297,17 +303,43 @@ void Workspace::Program() {
     });
 }
 
-void Workspace::SelectPort(int n) {
+bool Workspace::RefuseWhileBusy() {
     // Switching ports under a running command would cut its transfer in the middle.
-    if (m_port->Busy()) {
-        m_view.CheckPort(m_port->PortName());
-        m_dialogs.Failure(SerialPort::BusyMessage(m_port->Owner()));
+    if (!m_port->Busy()) return false;
+    m_view.CheckPort(m_simulated ? SimulatedPortName() : m_port->PortName());
+    m_dialogs.Failure(SerialPort::BusyMessage(m_port->Owner()));
+    return true;
+}
+
+void Workspace::UseSimulator(bool on) {
+    m_simulated = on;
+    if (!on) {
+        m_port->SetBackendFactory(nullptr);
         return;
     }
+    // Asked at every opening, so the board follows the board menu.
+    m_port->SetBackendFactory([this] { return m_simulator->Backend(TargetBoard()); });
+    m_port->SetPortName(QStringLiteral("/") + SimulatedPortName());
+}
+
+void Workspace::SelectPort(int n) {
+    if (RefuseWhileBusy()) return;
     const QString name = ComName(n - 1);
     Run(name, Kind::Other, [this, &name] {
         m_port->SetPortOpen(false);
+        UseSimulator(false);
         m_port->SetPortName(name);
+        m_view.CheckPort(name);
+        m_settings.SetPort(name);
+    });
+}
+
+void Workspace::SelectSimulatedBoard() {
+    if (!m_simulator || RefuseWhileBusy()) return;
+    const QString name = SimulatedPortName();
+    Run(name, Kind::Other, [this, &name] {
+        m_port->SetPortOpen(false);
+        UseSimulator(true);
         m_view.CheckPort(name);
         m_settings.SetPort(name);
     });

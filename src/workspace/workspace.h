@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BoardSimulator;
 class SerialPort;
 class WorkspaceView;
 
@@ -29,6 +30,8 @@ public:
     // Abrir and the recent-file command leave the caret at this character (at the end of a
     // shorter text), the place the program has always shown a newly opened file from.
     static constexpr int kCaretOffsetAfterOpen = 5000;
+    // The port item that stands for the simulated board (the name VT.INI keeps as well).
+    static QString SimulatedPortName() { return QStringLiteral("Placa simulada"); }
 
     // dirPrograma: the program directory (tools, VT.INI, temporary files). rules: the source
     // editor's colouring rules, switched with the target (may be null). rememberTarget: the
@@ -102,6 +105,13 @@ public:
     void Program();
     // The port menu's commands (1 to kPortCommands).
     void SelectPort(int n);
+    // The simulated board the application provides (not owned; null: none, the port menu
+    // has no "Placa simulada").
+    void SetSimulator(BoardSimulator* simulator) { m_simulator = simulator; }
+    BoardSimulator* Simulator() const { return m_simulator; }
+    // "Placa simulada": the port reaches a simulated board of the selected kind.
+    void SelectSimulatedBoard();
+    bool SimulatedBoardSelected() const { return m_simulated; }
     // The AVR board's reset buttons.
     void ReleaseReset();
     void HoldReset();
@@ -140,6 +150,8 @@ private:
     bool LoadSource(const QString& path);
     void ShowName(const QString& path);
     void ShowReset(bool released);
+    bool RefuseWhileBusy();
+    void UseSimulator(bool on);
     Dialogs::FileSpec SourceDialogSpec(const QString& title) const;
     bool AskSave(int buttons);
 
@@ -152,6 +164,8 @@ private:
     ToolRunner m_runner;
     MemoryImages m_images; // AVR builds
     std::unique_ptr<SerialPort> m_port;
+    BoardSimulator* m_simulator = nullptr;
+    bool m_simulated = false;
 
     QString m_nomeArquivo;
     QString m_dirFonte;

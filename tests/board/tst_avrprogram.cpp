@@ -3,12 +3,15 @@
 #include "board/serialerror.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
+#include "image/hexloader.h"
 #include "image/memoryimages.h"
 #include "sim/avrboard.h"
 #include "sim/simbackend.h"
+#include "support/avrfixtures.h"
 #include "support/serialtesthost.h"
 #include "support/verifycmp.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr quint8 M = AvrProgram::kMask;
 
+// fimEeprom -1: no EEPROM data (byte 0 still holds a value).
 MemoryImages Images(int fimFlash, int fimEeprom) {
     MemoryImages im;
     for (int k = 0; k <= fimFlash; ++k)
@@ -26,7 +30,8 @@ MemoryImages Images(int fimFlash, int fimEeprom) {
     im.MemEEPROM[0] = 0x77;
     for (int a = 1; a <= fimEeprom; ++a)
         im.MemEEPROM[size_t(a)] = quint8(0x40 + a);
-    im.FimEEPROM = quint16(fimEeprom);
+    im.FimEEPROM = quint16(std::max(fimEeprom, 0));
+    im.HasEepromData = fimEeprom >= 0;
     return im;
 }
 
@@ -46,7 +51,7 @@ QByteArray ExpectedStream(const MemoryImages& im) {
         put({0x2E});
     }
     put({0x22});
-    if (im.FimEEPROM != 0) {
+    if (im.HasEepromData) {
         put({0x0E, M, M});
         for (int a = 0; a <= im.FimEEPROM; ++a)
             put({0x0B, im.MemEEPROM[size_t(a)] ^ M});
@@ -62,7 +67,7 @@ QByteArray FlashOf(const MemoryImages& im) {
 }
 
 QByteArray EepromOf(const MemoryImages& im) {
-    if (im.FimEEPROM == 0) return {};
+    if (!im.HasEepromData) return {};
     return QByteArray(reinterpret_cast<const char*>(im.MemEEPROM.data()), im.FimEEPROM + 1);
 }
 
@@ -117,10 +122,11 @@ private slots:
     void dialogue_data() {
         QTest::addColumn<int>("fimFlash");
         QTest::addColumn<int>("fimEeprom");
-        QTest::newRow("40 words: 0x22 after word 31 and word 39") << 39 << 0;
-        QTest::newRow("one word (FimFlash 0)") << 0 << 0;
-        QTest::newRow("32 words exactly") << 31 << 0;
-        QTest::newRow("FimEEPROM 0 sends no EEPROM even with byte 0 set") << 5 << 0;
+        QTest::newRow("40 words: 0x22 after word 31 and word 39") << 39 << -1;
+        QTest::newRow("one word (FimFlash 0)") << 0 << -1;
+        QTest::newRow("32 words exactly") << 31 << -1;
+        QTest::newRow("no EEPROM data: no section even with byte 0 set") << 5 << -1;
+        QTest::newRow("one EEPROM byte at address 0 is sent") << 5 << 0;
         QTest::newRow("FimEEPROM 3 sends bytes 0 to 3") << 5 << 3;
     }
     void dialogue() {
@@ -154,6 +160,32 @@ private slots:
         QCOMPARE(m_pauses, (QList<int>{100, 250}));
     }
 
+    // Every image file a real tool chain wrote that loads reaches the board as exactly its
+    // byte map.
+    void toolchainFiles_data() {
+        QTest::addColumn<AvrFixture>("fixture");
+        for (const AvrFixture& f : AvrFixture::All())
+            if (f.refusedLine == 0) QTest::newRow(qPrintable(f.file)) << f;
+    }
+    void toolchainFiles() {
+        QFETCH(AvrFixture, fixture);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(fixture.Path(), dir.filePath("temp.hex")));
+        MemoryImages im;
+        if (fixture.generic)
+            HexLoader::LoadGenericFlash(im, dir.filePath("temp.hex"));
+        else
+            HexLoader::LeHexa(im, dir.path());
+        AvrBoard board;
+        SerialPort port;
+        Attach(port, board);
+        SerialTestHost host;
+        QCOMPARE(int(Run(host, port, im).result), int(AvrProgram::Result::Done));
+        QCOMPARE(board.Flash(), fixture.flash);
+        QCOMPARE(board.Eeprom(), QByteArray());
+        QCOMPARE(board.Problems(), QStringList());
+    }
+
     // The reset: lines rise with the opening, then RTS alone goes low for the pulse.
     void resetPulseBeforeTheDialogue() {
         AvrBoard board;
@@ -161,7 +193,7 @@ private slots:
         Attach(port, board);
         SerialTestHost host;
         AvrProgram::Steps steps; // real pauses
-        AvrProgram::Run(host, port, Images(0, 0), steps);
+        AvrProgram::Run(host, port, Images(0, -1), steps);
         const auto& lines = board.LineChanges();
         int low = -1;
         for (int i = 0; i < lines.size(); ++i)
@@ -241,7 +273,7 @@ private slots:
             sentAtEscape = board.Received().size();
             host.Cancel = true;
         });
-        const auto out = Run(host, port, Images(300, 0));
+        const auto out = Run(host, port, Images(300, -1));
         QCOMPARE(int(out.result), int(AvrProgram::Result::Cancelled));
         QCOMPARE(out.wordsDone, wordsDone);
         QCOMPARE(board.Received().size(), sentAtEscape);
@@ -254,7 +286,7 @@ private slots:
         SerialPort port;
         Attach(port, board);
         SerialTestHost host;
-        const auto out = Run(host, port, Images(3, 0), [] { return false; });
+        const auto out = Run(host, port, Images(3, -1), [] { return false; });
         QCOMPARE(int(out.result), int(AvrProgram::Result::NotBuilt));
         QVERIFY(m_backend == nullptr);
         QVERIFY(host.Statuses.isEmpty());
@@ -269,7 +301,7 @@ private slots:
         SerialPort port;
         Attach(port, board);
         SerialTestHost host;
-        QVERIFY_THROWS_EXCEPTION(SerialPortError, Run(host, port, Images(100, 0)));
+        QVERIFY_THROWS_EXCEPTION(SerialPortError, Run(host, port, Images(100, -1)));
         VerifyEndState(host, port);
     }
 
@@ -283,6 +315,7 @@ private slots:
             im.FimFlash = 3;
             im.MemFlash[50] = 0;
             im.FimEEPROM = 0;
+            im.HasEepromData = false;
         };
         SerialPort port;
         Attach(port, board);
@@ -324,8 +357,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("CR LF ends a line") << QByteArray("A\r\nB") << "A\nB";
         QTest::newRow("LF alone is dropped") << QByteArray("A\nB\n") << "AB";
-        QTest::newRow("bytes above 127 are Latin-1")
-            << QByteArray("\xE7\xE3o\r") << QString::fromUtf8("ção\n");
+        QTest::newRow("bytes above 127 are the Windows code page")
+            << QByteArray("\xE7\xE3o \x80\x93\x81\r") << QString::fromUtf8("ção €“\u0081\n");
         QTest::newRow("NUL is kept")
             << QByteArray("a\0b", 3)
             << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));

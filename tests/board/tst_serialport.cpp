@@ -4,6 +4,7 @@
 #include "common/inifile.h"
 #include "common/settings.h"
 #include "sim/simbackend.h"
+#include "support/verifycmp.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -12,10 +13,16 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
+
+// The serial driver flags the low-latency test looks at.
+constexpr int kSkipTest = ASYNC_SKIP_TEST;
+constexpr int kLowLatency = ASYNC_LOW_LATENCY;
 
 // Answers every byte with the byte plus one, and records the line changes it sees.
 class EchoBoard : public SimBoard {
@@ -289,6 +296,64 @@ private slots:
             QVERIFY(
                 e.Text().startsWith(QStringLiteral("Unable to open com port (win error code: ")));
         }
+        port.SetPortOpen(false);
+        ::close(master);
+    }
+
+    // Opening a device asks its driver for low latency and keeps the driver's other flags.
+    // A driver that refuses, and a pty behind the real driver call, open all the same.
+    void lowLatencyOnOpen_data() {
+        QTest::addColumn<bool>("real");       // the real driver call on the pty
+        QTest::addColumn<int>("flagsBefore"); // -1: the driver refuses to report them
+        QTest::addColumn<bool>("setRefused");
+        QTest::addColumn<QList<int>>("flagsSet"); // what each set request carried
+        QTest::newRow("USB adapter")
+            << false << kSkipTest << false << QList<int>{kSkipTest | kLowLatency};
+        QTest::newRow("already low latency") << false << kLowLatency << false << QList<int>{};
+        QTest::newRow("driver refuses the change") << false << 0 << true << QList<int>{kLowLatency};
+        QTest::newRow("driver without serial settings") << false << -1 << false << QList<int>{};
+        QTest::newRow("pty, real driver call") << true << 0 << false << QList<int>{};
+    }
+    void lowLatencyOnOpen() {
+        QFETCH(bool, real);
+        QFETCH(int, flagsBefore);
+        QFETCH(bool, setRefused);
+        QFETCH(QList<int>, flagsSet);
+        int master = -1, slave = -1;
+        char name[128] = {};
+        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+        ::close(slave);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        QList<int> gets; // 0 or the errno of each request for the flags
+        QList<int> sets;
+        const auto device = [&](int fd, unsigned long request, void* arg) {
+            auto* info = static_cast<serial_struct*>(arg);
+            int result = 0;
+            if (real) {
+                result = ::ioctl(fd, request, arg);
+            } else if (request == TIOCGSERIAL && flagsBefore >= 0) {
+                info->flags = flagsBefore;
+            } else if (request == TIOCGSERIAL || (request == TIOCSSERIAL && setRefused)) {
+                errno = request == TIOCGSERIAL ? ENOTTY : EPERM;
+                result = -1;
+            }
+            if (request == TIOCGSERIAL) gets << (result == 0 ? 0 : errno);
+            if (request == TIOCSSERIAL) sets << info->flags;
+            return result;
+        };
+        SerialPort port;
+        port.SetBackendFactory([&] { return std::make_unique<QtPortBackend>(nullptr, device); });
+        port.SetPortName(QString::fromLatin1(name));
+        port.SetPortOpen(true);
+        QVERIFY(port.IsOpen());
+        QCOMPARE(gets.size(), 1);
+        if (real || flagsBefore < 0) VERIFY_CMP(gets[0], !=, 0);
+        QCOMPARE(sets, flagsSet);
+        port.WriteByte(0x55);
+        char got = 0;
+        bool arrived = false;
+        QTRY_VERIFY(arrived || (arrived = ::read(master, &got, 1) == 1));
+        QCOMPARE(quint8(got), quint8(0x55));
         port.SetPortOpen(false);
         ::close(master);
     }

@@ -278,8 +278,19 @@ private slots:
         QTRY_COMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages[0].Text,
                  QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 1000);
         QVERIFY(!port.Busy());
+        QVERIFY(!port.IsOpen());
+        // The loop has ended, the window stays: Timer1 closes only after a loop that ended
+        // at a wait, and "Fechar" only sets the cancel flag.
+        QVERIFY(!w.LoopRunning());
+        QVERIFY(!w.LoopEnded());
+        w.Timer1Timer();
+        QVERIFY(w.isVisible());
+        w.cmdFechar->click();
+        QVERIFY(cancel);
+        QVERIFY(w.isVisible());
+        w.close();
+        QVERIFY(!w.isVisible());
     }
 };
 

@@ -1,13 +1,21 @@
+#include "support/avrtooldir.h"
 #include "support/testfiles.h"
+#include "support/testpty.h"
 #include "support/verifycmp.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+const QString kReports = QStringLiteral(VORTAN_TEST_DATA "/build-report/");
 
 struct Result {
     int Code = -1;
@@ -15,11 +23,17 @@ struct Result {
     QByteArray Err;
 };
 
-Result RunCli(const QStringList& args) {
+Result RunProgram(const QString& program, const QStringList& args,
+                  const QString& workingDir = QString()) {
     QProcess p;
-    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"), args);
+    p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/") + program, args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+Result RunCli(const QStringList& args) {
+    return RunProgram(QStringLiteral("vortan-cli"), args);
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -46,6 +60,9 @@ private slots:
                                 << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("lt ok, ctrl-z ends") << "LT" << QByteArray("'obj FF\r\n\x1a'obj 80\r\n") << 0
                                             << QByteArray(" Usados 1 de 128 bytes\n");
+        // A compiler waiting on its input sees it end at once (the limit is 10 seconds).
+        QTest::newRow("compiler reads its input") << "1" << QByteArray("'stdin\r\n'obj 80\r\n") << 0
+                                                  << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("compiler errors") << "1" << QByteArray("'err ERRO: na linha 1\r\n") << 1
                                          << QByteArray("Compilador VT1\n\nERRO: na linha 1\n");
     }
@@ -61,14 +78,100 @@ private slots:
         QCOMPARE(r.Out, out);
     }
 
+    // Messages reach a pipe in UTF-8 ("§" is C2 A7), as they reach a terminal.
+    void memoryLineThroughPipe() {
+        AvrToolDir tools;
+        WriteFile(tools.File("prog.bas"), "X = 1\r\n'uso 9 8 7\r\n");
+        const Result r =
+            RunCli({"--dir", tools.Path(), "build", "--board", "M16", tools.File("prog.bas")});
+        QCOMPARE(r.Code, 0);
+        QCOMPARE(r.Out,
+                 QByteArray(" Bytes usados:9 de 16128 FLASH  \xc2\xa7  8 de 1024  \xc2\xa7  7 "
+                            "de 512 EEPROM\n"));
+    }
+
+    // The gcc and json reports against tests/data/build-report (scripts/regen-golden).
+    void buildReports_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QFile cases(kReports + "cases.txt");
+        QVERIFY(cases.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!cases.atEnd()) {
+            const QString line = QString::fromUtf8(cases.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+            QCOMPARE(f.size(), 6);
+            QTest::newRow(qPrintable(f[5]))
+                << QStringList{"build", "--board", f[1], "--lang", f[2], "--format", f[3], f[0]}
+                << f[4].toInt() << kReports + f[5];
+        }
+    }
+    void buildReports() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QTemporaryDir tools;
+        for (const QString& t : QDir(VORTAN_TEST_DOUBLES).entryList(QDir::Files))
+            QVERIFY(TestFiles::InstallDouble(t, tools.path()));
+        const Result r =
+            RunProgram("vortan-cli", QStringList{"--dir", tools.path()} + args, kReports);
+        QCOMPARE(r.Code, code);
+        QCOMPARE(r.Out, TestFiles::Read(expected));
+        QCOMPARE(r.Err, QByteArray());
+    }
+
+    // A build that made nothing still says so in every format, with where to look.
+    // A pty mapped in VT.INI is listed under its COM name, in both forms.
+    void ports() {
+        TestPty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("VT.INI"), "[Portas]\r\nCOM9=" + pty.slave.toUtf8() + "\r\n");
+        const Result text = RunCli({"--dir", dir.path(), "ports"});
+        QCOMPARE(text.Code, 0);
+        QVERIFY2(text.Out.split('\n').contains("COM9  " + pty.slave.toUtf8()),
+                 text.Out.constData());
+        const Result json = RunCli({"--dir", dir.path(), "ports", "--format", "json"});
+        QCOMPARE(json.Code, 0);
+        const QJsonArray ports = QJsonDocument::fromJson(json.Out).array();
+        const QJsonObject expected{
+            {"com", "COM9"}, {"device", pty.slave}, {"exists", true}, {"usb", QJsonValue()}};
+        QVERIFY2(ports.contains(expected), json.Out.constData());
+    }
+
+    void missingCompiler_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("out"); // the start of stdout; stderr has the text otherwise
+        QTest::newRow("text") << "text" << QByteArray();
+        QTest::newRow("gcc") << "gcc" << QByteArray("prog.bas: erro: A compila");
+        QTest::newRow("json") << "json" << QByteArray("{\"board\":\"1\",\"errors\":\"A compila");
+    }
+
+    // The euro and the typographic quotes of the Windows code page reach a pipe as those
+    // characters, in UTF-8 like every message.
+    void highlightThroughAPipe() {
+        const QByteArray line = "print \"5\x80 \x93x\x94\"";
+        WriteFile(m_dir.filePath("precos.bas"), line + "\r\n");
+        const Result r =
+            RunCli({"highlight", "--board", "1", "--format", "ansi", m_dir.filePath("precos.bas")});
+        QCOMPARE(r.Code, 0);
+        QVERIFY2(r.Out.contains("\xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d"),
+                 r.Out.toHex(' ').constData());
+    }
+
     void missingCompiler() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, out);
         QTemporaryDir empty;
         WriteFile(empty.filePath("prog.bas"), "print 1\r\n");
-        const Result r =
-            RunCli({"--dir", empty.path(), "build", "--board", "1", empty.filePath("prog.bas")});
+        const Result r = RunProgram(
+            "vortan-cli",
+            {"--dir", empty.path(), "build", "--board", "1", "--format", format, "prog.bas"},
+            empty.path());
         QCOMPARE(r.Code, 1);
-        QCOMPARE(r.Out, QByteArray());
-        QVERIFY(r.Err.contains("vt1.exe") || r.Err.contains(empty.path().toLocal8Bit()));
+        QVERIFY2(r.Out.startsWith(out), r.Out.constData());
+        QVERIFY((out.isEmpty() ? r.Err : r.Out).contains(empty.path().toUtf8()));
     }
 
     void compilerPastItsTimeLimit() {
@@ -91,6 +194,14 @@ private slots:
         QTest::newRow("no file") << QStringList{"build", "--board", "1"} << 2;
         QTest::newRow("unreadable file")
             << QStringList{"build", "--board", "1", "/nonexistent/a.bas"} << 3;
+        QTest::newRow("unknown option") << QStringList{"build", "--bogus", "1", "a.bas"} << 2;
+        QTest::newRow("unknown option before the command") << QStringList{"--bogus", "build"} << 2;
+        QTest::newRow("missing value") << QStringList{"build", "a.bas", "--board"} << 2;
+        QTest::newRow("value on a flag") << QStringList{"debug", "--port", "COM1", "--word=1"} << 2;
+        QTest::newRow("option of another command")
+            << QStringList{"download", "--board", "1", "--port", "COM1", "--baud", "9600", "a.bas"}
+            << 2;
+        QTest::newRow("help on an unknown command") << QStringList{"help", "fly"} << 2;
     }
     void misuse() {
         QFETCH(QStringList, args);
@@ -100,6 +211,66 @@ private slots:
         QVERIFY(!r.Err.isEmpty());
         QCOMPARE(r.Out, QByteArray());
         if (code == 2) QVERIFY(r.Err.contains("uso: vortan-cli"));
+    }
+
+    // Help and version go to stdout with exit 0; misuse names the problem on stderr.
+    void helpAndVersion_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("out"); // the start of stdout
+        QTest::addColumn<QByteArray>("err"); // a text stderr holds
+        const QByteArray version = QByteArray(VORTAN_VERSION) + "\n";
+        const QByteArray usage = "uso: vortan-cli [--dir DIR] [--debug] COMANDO";
+        const QByteArray build = "uso: vortan-cli [--dir DIR] [--debug] build --board LT|1|M8";
+        const QByteArray sim = "uso: vortan-board-sim vt1 [opções]";
+        const QString cli = "vortan-cli";
+        QTest::newRow("--help") << cli << QStringList{"--help"} << 0 << usage << QByteArray();
+        QTest::newRow("-h") << cli << QStringList{"-h"} << 0 << usage << QByteArray();
+        QTest::newRow("help") << cli << QStringList{"help"} << 0 << usage << QByteArray();
+        QTest::newRow("build --help")
+            << cli << QStringList{"build", "--board", "1", "--help"} << 0 << build << QByteArray();
+        QTest::newRow("help build")
+            << cli << QStringList{"help", "build"} << 0 << build << QByteArray();
+        QTest::newRow("--version")
+            << cli << QStringList{"--version"} << 0 << "vortan-cli " + version << QByteArray();
+        QTest::newRow("unknown option")
+            << cli << QStringList{"build", "--bogus"} << 2 << QByteArray()
+            << QByteArray("opção desconhecida: --bogus");
+        QTest::newRow("missing value") << cli << QStringList{"terminal", "--port"} << 2
+                                       << QByteArray() << QByteArray("falta o valor de --port");
+        const QString boardSim = "vortan-board-sim";
+        QTest::newRow("sim --help")
+            << boardSim << QStringList{"--help"} << 0 << sim << QByteArray();
+        QTest::newRow("sim --version") << boardSim << QStringList{"--version"} << 0
+                                       << "vortan-board-sim " + version << QByteArray();
+        QTest::newRow("sim vt1 --help")
+            << boardSim << QStringList{"vt1", "--help"} << 0 << sim << QByteArray();
+        QTest::newRow("sim avr --help") << boardSim << QStringList{"avr", "--help"} << 0
+                                        << QByteArray("uso: vortan-board-sim avr") << QByteArray();
+        QTest::newRow("sim bad option")
+            << boardSim << QStringList{"vt1", "--bogus"} << 2 << QByteArray()
+            << QByteArray("opção desconhecida: --bogus");
+        QTest::newRow("sim bad value")
+            << boardSim << QStringList{"avr", "--bad-id", "x"} << 2 << QByteArray()
+            << QByteArray("valor inválido para --bad-id");
+        QTest::newRow("sim no board")
+            << boardSim << QStringList{} << 2 << QByteArray() << QByteArray("indique a placa");
+    }
+    void helpAndVersion() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const Result r = RunProgram(program, args);
+        QCOMPARE(r.Code, code);
+        QVERIFY2(r.Out.startsWith(out), r.Out.constData());
+        QVERIFY2(r.Err.contains(err), r.Err.constData());
+        if (code == 0)
+            QCOMPARE(r.Err, QByteArray());
+        else
+            QCOMPARE(r.Out, QByteArray());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "image/hexloader.h"
+#include "support/avrfixtures.h"
 #include "support/avrtooldir.h"
 
 #include <QTemporaryDir>
@@ -40,6 +41,8 @@ private slots:
     void builds();
     void exportBasic();
     void exportC();
+    void exportToolchainFiles_data();
+    void exportToolchainFiles();
 
 private:
     QString Source(const QString& name, const QByteArray& text) {
@@ -135,6 +138,40 @@ void TestCliAvrBuild::exportC() {
     QCOMPARE(r.out, " 1234 bytes  usados de 16128 FLASH\n");
     QCOMPARE(FlashWords(out + "/flash.hex", 5),
              (std::vector<quint16>{0x0201, 0x0403, 0, 0, 0xBBAA}));
+    QVERIFY(!QFile::exists(out + "/eeprom.hex"));
+}
+
+void TestCliAvrBuild::exportToolchainFiles_data() {
+    QTest::addColumn<AvrFixture>("fixture");
+    for (const AvrFixture& f : AvrFixture::All())
+        QTest::newRow(qPrintable(f.file)) << f;
+}
+
+// Each file a real tool chain wrote, standing as the linker's image of a C build (or the
+// assembler's of a BASIC build), exports as exactly its byte map; the one with data outside
+// the flash fails the build with its line named.
+void TestCliAvrBuild::exportToolchainFiles() {
+    QFETCH(AvrFixture, fixture);
+    AvrToolDir tools;
+    const QString out = m_src->filePath("imagens");
+    const QString file = fixture.generic
+                             ? Source("p.bas", ("'hex-copia " + fixture.Path() + "\r\n").toUtf8())
+                             : Source("p.c", ("//!hex-copia " + fixture.Path() + "\r\n").toUtf8());
+    const QString lang = fixture.generic ? "BASIC" : "C";
+    const Result r = RunCli(
+        {"--dir", tools.Path(), "build", "--board", "M16", "--lang", lang, "--export", out, file},
+        tools.Path());
+    if (fixture.refusedLine > 0) {
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Linha %1 de temp.hex").arg(fixture.refusedLine)),
+                 qPrintable(r.err));
+        QVERIFY(!QFile::exists(out + "/flash.hex"));
+        return;
+    }
+    QCOMPARE(r.code, 0);
+    QFile flash(out + "/flash.hex");
+    QVERIFY(flash.open(QIODevice::ReadOnly));
+    QCOMPARE(flash.readAll(), HexLoader::IntelHex(fixture.flash));
     QVERIFY(!QFile::exists(out + "/eeprom.hex"));
 }
 

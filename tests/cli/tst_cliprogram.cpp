@@ -1,6 +1,8 @@
 #include "image/hexloader.h"
+#include "support/avrfixtures.h"
 #include "support/avrtooldir.h"
 
+#include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
 
@@ -14,6 +16,7 @@ class TestCliProgram : public QObject {
     std::unique_ptr<AvrToolDir> m_dir;
     std::unique_ptr<QProcess> m_sim;
     QString m_device;
+    QByteArray m_simErr;
 
     void StartSim(const QStringList& options) {
         m_sim = std::make_unique<QProcess>();
@@ -22,6 +25,13 @@ class TestCliProgram : public QObject {
         QVERIFY(m_sim->waitForReadyRead(5000));
         m_device = QString::fromLocal8Bit(m_sim->readLine()).trimmed();
         QVERIFY(m_device.startsWith("/dev/"));
+        m_simErr.clear();
+    }
+    // The simulator reports a programming once it has saved both image files: only then do
+    // they belong together (it writes the flash file first).
+    bool SimSaved() {
+        m_simErr += m_sim->readAllStandardError();
+        return m_simErr.contains("gravação recebida");
     }
     void StartCli(QProcess& p, const QStringList& args) {
         p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
@@ -63,8 +73,81 @@ private slots:
         flash[1] = char(0xC0);
         flash[2 * 0x41] = char(0x08);
         flash[2 * 0x41 + 1] = char(0x95);
-        QTRY_COMPARE_WITH_TIMEOUT(m_dir->Read("f.hex"), HexLoader::IntelHex(flash), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SimSaved(), 10000);
+        QCOMPARE(m_dir->Read("f.hex"), HexLoader::IntelHex(flash));
         QCOMPARE(m_dir->Read("e.hex"), HexLoader::IntelHex(QByteArray("\x11\x00\x33", 3)));
+    }
+
+    // The build step's report in the other formats: json keeps stdout to the one object.
+    void programReports() {
+        StartSim({});
+        QProcess json;
+        StartCli(json, {"program", "--board", "M8", "--format", "json", "--port", m_device,
+                        Source("'hex 000000:C001\r\n")});
+        QVERIFY(json.waitForFinished(30000));
+        QCOMPARE(json.exitCode(), 0);
+        const QByteArray out = json.readAllStandardOutput();
+        QCOMPARE(out.count('\n'), 1);
+        QCOMPARE(QJsonDocument::fromJson(out)["ok"].toBool(), true);
+        QVERIFY(json.readAllStandardError().contains("VT AVR 1.0"));
+
+        QProcess gcc;
+        StartCli(gcc, {"program", "--board", "M8", "--format", "gcc", "--port", m_device,
+                       Source("X = 1\r\n'erro 5 falta THEN\r\n")});
+        QVERIFY(gcc.waitForFinished(30000));
+        QCOMPARE(gcc.exitCode(), 1);
+        QCOMPARE(gcc.readAllStandardOutput(),
+                 m_dir->File("p.bas").toUtf8() + ":1:1: erro: ERRO: falta THEN\n");
+    }
+
+    // Files a real AVR tool chain wrote reach the board as exactly their byte maps: a
+    // program filling most of the flash, one linked high (its lower words go out as zeros),
+    // and the generic word format of a BASIC build with the tool chain's one-byte EEPROM
+    // image (at address 0).
+    void programToolchainFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QByteArray>("eeprom"); // the EEPROM the board must hold
+        QTest::newRow("fill-m8.hex") << "fill-m8.hex"
+                                     << "M8" << QByteArray();
+        QTest::newRow("high-m8.hex") << "high-m8.hex"
+                                     << "M8" << QByteArray();
+        QTest::newRow("blink-m8.gen + eemem-m32.eep")
+            << "blink-m8.gen"
+            << "M8" << AvrFixture::Map("eemem-m32-eep.bin", false);
+    }
+    void programToolchainFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, board);
+        QFETCH(QByteArray, eeprom);
+        const AvrFixture* fixture = nullptr;
+        const QList<AvrFixture> all = AvrFixture::All();
+        for (const AvrFixture& f : all)
+            if (f.file == file) fixture = &f;
+        QVERIFY(fixture);
+        StartSim({"--flash", m_dir->File("f.hex"), "--eeprom", m_dir->File("e.hex")});
+        QString src;
+        if (fixture->generic) {
+            QByteArray text = "'hex-copia " + fixture->Path().toUtf8() + "\r\n";
+            for (int a = 0; a < eeprom.size(); ++a)
+                text += QStringLiteral("'eep %1:%2\r\n")
+                            .arg(a, 4, 16, QLatin1Char('0'))
+                            .arg(quint8(eeprom[a]), 2, 16, QLatin1Char('0'))
+                            .toLatin1();
+            src = Source(text);
+        } else {
+            m_dir->Write("p.c", "//!hex-copia " + fixture->Path().toUtf8() + "\r\n");
+            src = m_dir->File("p.c");
+        }
+        QProcess p;
+        StartCli(p, {"program", "--board", board, "--lang", fixture->generic ? "BASIC" : "C",
+                     "--port", m_device, src});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(SimSaved(), 10000);
+        QCOMPARE(m_dir->Read("f.hex"), HexLoader::IntelHex(fixture->flash));
+        QCOMPARE(m_dir->Read("e.hex"),
+                 eeprom.isEmpty() ? QByteArray() : HexLoader::IntelHex(eeprom));
     }
 
     void programFailures_data() {

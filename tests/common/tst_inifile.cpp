@@ -45,9 +45,18 @@ private slots:
         QTest::newRow("lf line ends") << QByteArray("[vortan]\nCOM=COM2\n") << "Vortan"
                                       << "COM"
                                       << "COM2";
-        QTest::newRow("latin-1 value")
-            << QByteArray("[Vortan]\r\ndir=/home/jo\xe3o/\r\n") << "Vortan"
-            << "dir" << QString::fromUtf8("/home/joão/");
+        QTest::newRow("code page value")
+            << QByteArray("[Vortan]\r\ndir=/home/jo\xe3o/\x80\r\n") << "Vortan"
+            << "dir" << QString::fromUtf8("/home/joão/€");
+        QTest::newRow("utf-8 value")
+            << QByteArray("[Vortan]\r\nRECENTE1=/home/\xce\xa9mega/x.bas\r\n") << "Vortan"
+            << "RECENTE1" << QString::fromUtf8("/home/Ωmega/x.bas");
+        QTest::newRow("cut utf-8 sequence is code page")
+            << QByteArray("[Vortan]\r\ndir=x\xc3\r\n") << "Vortan"
+            << "dir" << QString::fromUtf8("xÃ");
+        QTest::newRow("invalid utf-8 is code page")
+            << QByteArray("[Vortan]\r\ndir=\xe9\xa9\r\n") << "Vortan"
+            << "dir" << QString::fromUtf8("é©");
     }
     void reads() {
         QFETCH(QByteArray, file);
@@ -71,6 +80,30 @@ private slots:
         QCOMPARE(ReadAll(path),
                  QByteArray("; comentario\r\n[Portas]\r\nCOM1=/dev/ttyUSB0\r\n\r\n[VORTAN]\r\n"
                             "dir=c:\\\r\nLING=BASIC\r\nCOM=COM2\r\n\r\n[Fim]\r\nx=1\r\n"));
+    }
+
+    // Every value reads back as written: code page bytes where the code page has the text
+    // and they cannot be taken for UTF-8, UTF-8 otherwise.
+    void valuesRoundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("ascii") << "c:\\" << QByteArray("dir=c:\\");
+        QTest::newRow("code page") << QString::fromUtf8("/home/joão/“5€”/")
+                                   << QByteArray("dir=/home/jo\xe3o/\x93"
+                                                 "5\x80\x94/");
+        QTest::newRow("beyond the code page")
+            << QString::fromUtf8("/home/Ωmega/x.bas") << QByteArray("dir=/home/\xce\xa9mega/x.bas");
+        QTest::newRow("code page bytes that read as utf-8")
+            << QString::fromUtf8("Ã©") << QByteArray("dir=\xc3\x83\xc2\xa9");
+    }
+    void valuesRoundTrip() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath("VT.INI"));
+        QVERIFY(ini.WriteString("Vortan", "dir", value));
+        QCOMPARE(ReadAll(ini.Path()), "[Vortan]\r\n" + line + "\r\n");
+        QCOMPARE(ini.ReadString("Vortan", "dir", "def"), value);
     }
 
     void everyReadSeesTheFileAsItIsNow() {

@@ -62,6 +62,8 @@ private slots:
     void offsets();
     void goToLine_data();
     void goToLine();
+    void currentLineIsTheSelectionStart_data();
+    void currentLineIsTheSelectionStart();
     void scrolling();
     void onlyFullyVisibleLinesColoured();
     void blockComments();
@@ -134,6 +136,41 @@ void TestColorMemo::goToLine() {
     QCOMPARE(f.memo->SelectionLength(), 0);
     f.memo->SetCaretOffset(f.memo->LineOffset(line) + 2);
     QCOMPARE(f.memo->CurrentColumn(), 2);
+}
+
+void TestColorMemo::currentLineIsTheSelectionStart_data() {
+    QTest::addColumn<int>("anchor"); // whole-text offsets; lines "abcd", "efgh", "ijkl"
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("redrawn"); // the RedrawAlways run on that line
+    QTest::newRow("forward selection") << 2 << 15 << 0 << 2 << "0+2";
+    QTest::newRow("backward selection") << 15 << 2 << 0 << 2 << "0+2";
+    QTest::newRow("caret alone") << 8 << 8 << 1 << 2 << "0+3";
+}
+
+// The line operations, the RedrawAlways run and the one-line rescan all work from the
+// selection start, wherever the caret stands.
+void TestColorMemo::currentLineIsTheSelectionStart() {
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, redrawn);
+    Fixture f({"abcd", "efgh", "ijkl"});
+    f.memo->SetRedrawAlways(true);
+    f.memo->SetCaretOffset(caret);
+    const int caretPosition = f.memo->textCursor().position();
+    f.memo->SetCaretOffset(anchor);
+    QTextCursor c = f.memo->textCursor();
+    c.setPosition(caretPosition, QTextCursor::KeepAnchor);
+    f.memo->setTextCursor(c);
+    QCOMPARE(f.memo->CurrentLine(), line);
+    QCOMPARE(f.memo->CurrentColumn(), column);
+    f.Paint();
+    // The run from the line start to the selection start (its last character stays with the
+    // selection, which the editor draws itself).
+    QCOMPARE(f.Pieces(line), redrawn);
 }
 
 void TestColorMemo::scrolling() {

@@ -96,6 +96,11 @@ private slots:
         QCOMPARE(img.pixelColor(8, 90),
                  GradProgress::GradientColor(bar.StartColor(), bar.EndColor(), 10, 50));
         QCOMPARE(img.pixelColor(8, 20), QColor(200, 200, 200));
+        // The unfilled part ends above row 100 - 50, where the end colour leads the gradient.
+        QCOMPARE(img.pixelColor(8, 49), QColor(200, 200, 200));
+        QCOMPARE(img.pixelColor(8, 50), bar.EndColor());
+        QCOMPARE(img.pixelColor(8, 51),
+                 GradProgress::GradientColor(bar.StartColor(), bar.EndColor(), 49, 50));
     }
 
     void bevelWidthNeedsRoom() {

@@ -2,6 +2,7 @@
 // them with scripts/regen-golden after a deliberate change, and review the difference).
 #include "cli/cli.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -26,6 +27,8 @@ private slots:
     void golden();
     void errors_data();
     void errors();
+    void codePageCharacters_data();
+    void codePageCharacters();
 };
 
 void TestHighlight::golden_data() {
@@ -59,7 +62,8 @@ void TestHighlight::golden() {
     QCOMPARE(RunCli(args, &out, &err), int(Cli::kOk));
     QFile f(expected);
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(expected));
-    QCOMPARE(out, QString::fromLatin1(f.readAll()));
+    // vortan-cli writes UTF-8 wherever its output goes.
+    QCOMPARE(out, QString::fromUtf8(f.readAll()));
     QVERIFY(err.isEmpty());
 }
 
@@ -90,6 +94,30 @@ void TestHighlight::errors() {
     QCOMPARE(RunCli(args, &out, &err), code);
     QVERIFY2(err.contains(message), qPrintable(err));
     QVERIFY(out.isEmpty());
+}
+
+void TestHighlight::codePageCharacters_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("html") << "html";
+    QTest::newRow("ansi") << "ansi";
+}
+
+// The bytes 0x80-0x9F of a source are the Windows characters they stand for (the euro, the
+// typographic quotes, the ellipsis), in the coloured text as in the editor.
+void TestHighlight::codePageCharacters() {
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("precos.bas"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("print \"5\x80 \x93x\x94\" ' \x85\r\n");
+    f.close();
+    QString out, err;
+    QCOMPARE(RunCli({"highlight", "--board", "1", "--format", format, path}, &out, &err),
+             int(Cli::kOk));
+    QVERIFY2(out.contains(QString::fromUtf8("€")), qPrintable(out));
+    QVERIFY2(out.contains(QString::fromUtf8("“x”")), qPrintable(out));
+    QVERIFY2(out.contains(QString::fromUtf8("…")), qPrintable(out));
 }
 
 QTEST_MAIN(TestHighlight)

@@ -322,9 +322,11 @@ void TestLineMap::scannedText_data() {
         << kThree << 1 << 1 << 4 << QByteArray("abc\r\nde\r\n") << 0 << 0 << 2;
     QTest::newRow("empty lines") << QStringList{"", "", ""} << 0 << 10 << 1
                                  << QByteArray("\r\n\r\n") << 0 << 0 << 3;
-    QTest::newRow("characters beyond one byte, a bare LF")
-        << QStringList{QString::fromUtf8("a\u20ACb\nc\u00E9")} << 0 << 10 << 1
-        << QByteArray("a?b\nc\xE9") << 0 << 0 << 1;
+    QTest::newRow("code page characters, one beyond it, a bare LF")
+        << QStringList{QString::fromUtf8("a\u20ACb\u03A9\nc\u00E9")} << 0 << 10 << 1
+        << QByteArray("a\x80"
+                      "b?\nc\xE9")
+        << 0 << 0 << 1;
 }
 
 void TestLineMap::scannedText() {

@@ -27,7 +27,8 @@ class TestBoardSim : public QObject {
 
     struct Result {
         int code = -1;
-        QString out, err;
+        QByteArray out; // as it comes through the pipe
+        QString err;
     };
     Result Cli(const QStringList& args, int interruptAfterMs = -1) {
         QProcess cli;
@@ -41,7 +42,7 @@ class TestBoardSim : public QObject {
                 ::kill(pid_t(cli.processId()), SIGINT);
         }
         cli.waitForFinished(20000);
-        return {cli.exitCode(), QString::fromLatin1(cli.readAllStandardOutput()),
+        return {cli.exitCode(), cli.readAllStandardOutput(),
                 QString::fromUtf8(cli.readAllStandardError())};
     }
     QString Source() const { return m_dir.filePath(QStringLiteral("prog.bas")); }
@@ -72,13 +73,14 @@ private slots:
 
     void download_data() {
         QTest::addColumn<QString>("version");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("2.1") << "21" << QString::fromUtf8("Firmware versão 2.1");
-        QTest::newRow("2.2 at 9600") << "22" << QString::fromUtf8("Firmware versão 2.2");
+        QTest::addColumn<QByteArray>("status");
+        // UTF-8 through a pipe, not the terminal-only encoding of old.
+        QTest::newRow("2.1") << "21" << QByteArray("Firmware vers\xc3\xa3o 2.1\n");
+        QTest::newRow("2.2 at 9600") << "22" << QByteArray("Firmware vers\xc3\xa3o 2.2\n");
     }
     void download() {
         QFETCH(QString, version);
-        QFETCH(QString, status);
+        QFETCH(QByteArray, status);
         const QString saved = m_dir.filePath(QStringLiteral("saved.bin"));
         QFile::remove(saved);
         const QString dev =
@@ -87,7 +89,7 @@ private slots:
         const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"),
                               QStringLiteral("1"), QStringLiteral("--port"), dev, Source()});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out.trimmed(), status);
+        QCOMPARE(r.out, status);
         QVERIFY(r.err.contains(QStringLiteral("Procurando VT, ESC cancela")));
         QVERIFY(r.err.contains(QStringLiteral("100%")));
         QTRY_VERIFY(QFile::exists(saved));
@@ -134,7 +136,7 @@ private slots:
         Result r = Cli({QStringLiteral("debug"), QStringLiteral("--port"), dev,
                         QStringLiteral("--count"), QStringLiteral("2")});
         QCOMPARE(r.code, 0);
-        QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 30);
         QCOMPARE(lines[0], QStringLiteral(" b0 =001 $01 %00000001"));
         QCOMPARE(lines[14], QStringLiteral("Debug (1)"));
@@ -142,7 +144,7 @@ private slots:
 
         r = Cli({QStringLiteral("debug"), QStringLiteral("--port"), dev, QStringLiteral("--word"),
                  QStringLiteral("--count"), QStringLiteral("1")});
-        lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral(" w0 = 00513 $0201 "));
         QCOMPARE(lines.value(1), QStringLiteral(" w0 =%0000001000000001"));
     }

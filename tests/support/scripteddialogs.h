@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Dialogs for tests: answers and chosen file names are queued beforehand, and every box's
 // title and text is recorded. An unscripted question takes its default answer.
@@ -26,9 +27,12 @@ public:
     int PrintCount = 0;
     QStringList PrintedLines; // what the last confirmed print dialog printed
     int PrinterSetupCount = 0;
+    // Runs as each box is shown, for a test that looks at the windows at that moment.
+    std::function<void()> OnMessage;
 
     Button Message(const QString& title, const QString& text, Icon, int buttons) override {
         Messages.append({title, text, buttons});
+        if (OnMessage) OnMessage();
         if (!Answers.isEmpty()) return Answers.takeFirst();
         if (buttons & Yes) return Yes;
         return (buttons & Ok) ? Ok : Cancel;

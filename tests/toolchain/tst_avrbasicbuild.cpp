@@ -158,7 +158,10 @@ void TestAvrBasicBuild::success() {
                         "'eep 0000:12", "'eep 0003:7F"});
     host.MostrandoErro = true;
     MemoryImages images;
-    images.MemFlash[1] = 0x5555; // a word this build does not name
+    // An earlier build's words and EEPROM bytes that this build does not name.
+    images.MemFlash[1] = 0x5555;
+    images.MemFlash[27] = 0x5555;
+    images.MemEEPROM[1] = 0x55;
     QCOMPARE(Build(host, dir, images), QString());
     QCOMPARE(host.Panel1, " Bytes usados:100 de 16128 FLASH  " + kSection + "  20 de 1024  " +
                               kSection + "  3 de 512 EEPROM");
@@ -167,10 +170,13 @@ void TestAvrBasicBuild::success() {
     QVERIFY(host.Assembler.startsWith("Listagem de temp.asm"));
     QCOMPARE(images.FimFlash, quint16(26));
     QCOMPARE(images.MemFlash[0], quint16(0xC001));
-    QCOMPARE(images.MemFlash[1], quint16(0x5555));
+    QCOMPARE(images.MemFlash[1], quint16(0));
     QCOMPARE(images.MemFlash[26], quint16(0x940C));
+    QCOMPARE(images.MemFlash[27], quint16(0));
     QCOMPARE(images.FimEEPROM, quint16(3));
+    QVERIFY(images.HasEepromData);
     QCOMPARE(images.MemEEPROM[0], quint8(0x12));
+    QCOMPARE(images.MemEEPROM[1], quint8(0));
     QCOMPARE(images.MemEEPROM[3], quint8(0x7F));
     QCOMPARE(QString::fromLatin1(dir.Read("seen.args")).trimmed(),
              "-fG -etemp.eep -ltemp.lst temp.asm");

@@ -96,7 +96,11 @@ void TestCBuild::success() {
     RecordingHost host(board, false, source);
     host.MostrandoErro = true;
     MemoryImages images;
-    images.MemFlash[2] = 0x7777; // beyond this program: kept
+    // An earlier build's: a word beyond this program and EEPROM data.
+    images.MemFlash[2] = 0x7777;
+    images.MemEEPROM[0] = 0x77;
+    images.FimEEPROM = 0;
+    images.HasEepromData = true;
     QCOMPARE(Build(host, dir, images), QString());
 
     const QStringList c = SeenLines(dir, "seen.c");
@@ -110,7 +114,9 @@ void TestCBuild::success() {
     QCOMPARE(images.FimFlash, quint16(1));
     QCOMPARE(images.MemFlash[0], quint16(0xC001));
     QCOMPARE(images.MemFlash[1], quint16(0x9508));
-    QCOMPARE(images.MemFlash[2], quint16(0x7777));
+    QCOMPARE(images.MemFlash[2], quint16(0));
+    QVERIFY(!images.HasEepromData);
+    QCOMPARE(images.MemEEPROM[0], quint8(0));
     QVERIFY(host.Assembler.startsWith("Listagem C"));
     QCOMPARE(dir.Leftovers(), QStringList{"temp.lst"});
 }

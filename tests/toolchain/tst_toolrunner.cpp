@@ -178,6 +178,49 @@ private slots:
         QVERIFY(out.isEmpty());
     }
 
+    // Every way of running a tool gives it an empty standard input: a tool that reads it
+    // ends at once rather than waiting for its time limit, or for ever.
+    void toolsReadAnEmptyInput_data() {
+        QTest::addColumn<QString>("operation");
+        for (const char* op :
+             {"ExecWait", "ExecNewProcess", "CreateDOSProcessRedirected", "GetDosOutput"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void toolsReadAnEmptyInput() {
+        QFETCH(QString, operation);
+        QTemporaryDir dir;
+        WriteScript(dir.filePath("tool"), "cat > got.txt; echo read\n");
+        ToolRunner runner(dir.path());
+        runner.SetNewProcessWait(30);
+        QElapsedTimer t;
+        t.start();
+        if (operation == "ExecWait") {
+            QVERIFY(runner.ExecWait("tool", false, 30));
+        } else if (operation == "ExecNewProcess") {
+            runner.ExecNewProcess("tool");
+        } else if (operation == "CreateDOSProcessRedirected") {
+            QVERIFY(runner.CreateDOSProcessRedirected("tool", "", "out.lst", ""));
+            QCOMPARE(Read(dir.filePath("out.lst")), QByteArray("read\n"));
+        } else {
+            QString out;
+            runner.GetDosOutput("tool", out);
+            QCOMPARE(out, QString("read\n"));
+        }
+        VERIFY_CMP(t.elapsed(), <, 10000);
+        QVERIFY(QFile::exists(dir.filePath("got.txt")));
+        QCOMPARE(Read(dir.filePath("got.txt")), QByteArray());
+    }
+
+    // Tool output is code page text: the euro and the typographic quotes arrive as themselves.
+    void dosOutputIsCodePageText() {
+        QTemporaryDir dir;
+        WriteScript(dir.filePath("VTC.EXE"), "printf '\\223x\\224 \\200\\201\\351'\n");
+        ToolRunner runner(dir.path());
+        QString out;
+        runner.GetDosOutput("VTC.EXE", out);
+        QCOMPARE(out, QString::fromUtf8("“x” €\u0081é"));
+    }
+
     void windowsToolsRunThroughWine() {
         QTemporaryDir dir;
         QVERIFY(TestFiles::Write(dir.filePath("vt1.exe"), QByteArray("MZ\x90\x00", 4)));

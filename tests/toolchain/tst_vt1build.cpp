@@ -83,6 +83,30 @@ private slots:
         QVERIFY(!host.Errors.IsVisible());
     }
 
+    // An image whose first byte cannot be read is no image: nothing shown, not built.
+    void emptyImageIsNoImage() {
+        QTemporaryDir dir;
+        TestFiles::WriteScript(dir.filePath("vt1.exe"), ": > code.obj\n");
+        RecordingHost host(Board::VT1, true, {"print 1"});
+        ToolRunner runner(dir.path());
+        Vt1Build::Run(host, runner, dir.path());
+        QVERIFY(!host.Built);
+        QCOMPARE(host.Panel1, QString());
+        QVERIFY(!host.Errors.IsVisible());
+    }
+
+    // The compiler's report is code page text, shown as such.
+    void reportIsCodePageText() {
+        QTemporaryDir dir;
+        TestFiles::WriteScript(dir.filePath("vt1.exe"),
+                               "printf 'Compilador VT1\\r\\n\\r\\nERRO: \\223x\\224 \\200\\r\\n' "
+                               "> code.err\n");
+        RecordingHost host(Board::VT1, true, {"print 1"});
+        ToolRunner runner(dir.path());
+        Vt1Build::Run(host, runner, dir.path());
+        QCOMPARE(host.Errors.Lines().value(2), QString::fromUtf8("ERRO: “x” €"));
+    }
+
     void emptyEditorStillRunsTheCompiler() {
         ProgramDir pd;
         RecordingHost host(Board::VT1, true, {});

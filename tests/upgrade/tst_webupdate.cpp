@@ -70,6 +70,10 @@ public:
         window.SetProgramFile(exe);
         window.Settings().PageUrl = pageUrl;
         QObject::connect(&window, &frmUpgrade::EndProgramRequested, [this] { ++Terminated; });
+        dialogs.OnMessage = [this] {
+            NoticeUpAtBox << message.isVisible();
+            YourVersionAtBox << window.lbl_YourVersion->text();
+        };
     }
     // "Verificar"; true when a package was downloaded.
     bool Run() {
@@ -82,6 +86,9 @@ public:
     RecordingUpgrade window{&dialogs, &message};
     WebUpdate* w = window.WebUpdate1();
     int Terminated = 0;
+    // At each box: whether "Verificando atualização" was still up, what the labels showed.
+    QList<bool> NoticeUpAtBox;
+    QStringList YourVersionAtBox;
 };
 
 class TstWebUpdate : public QObject {
@@ -158,6 +165,26 @@ private slots:
         QCOMPARE(rig.window.lbl_File->text(), QStringLiteral("baixando arquivo pkg.sh"));
         QCOMPARE(rig.window.ProgressBar->maximum(), 40010);
         QCOMPARE(rig.window.ProgressBar->value(), 40010);
+    }
+
+    // The package arrives in blocks of at most 1025 bytes, with progress after every one.
+    void packageBlocks() {
+        LocalHttpServer s;
+        Offer(s, "9.0", "blocks.sh");
+        UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
+        QList<qint64> received;
+        rig.window.OnProgress = [&](qint64 total, qint64 r) {
+            if (total == 40010) received << r;
+        };
+        QVERIFY(rig.Run());
+        QVERIFY(!received.isEmpty());
+        QCOMPARE(received.last(), qint64(40010));
+        qint64 before = 0;
+        for (qint64 r : received) {
+            VERIFY_CMP(r - before, >, 0);
+            VERIFY_CMP(r - before, <=, 1025);
+            before = r;
+        }
     }
 
     void newerVersionDeclined() {
@@ -240,8 +267,10 @@ private slots:
         s.Routes["/info.htm"].Status = status;
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QVERIFY(!rig.Run());
-        // One failure, one message.
+        // One failure, one message, once the notice has closed and the labels are filled.
         QCOMPARE(rig.dialogs.Texts(), QStringList{kFailed});
+        QCOMPARE(rig.NoticeUpAtBox, QList<bool>{false});
+        QCOMPARE(rig.YourVersionAtBox, QStringList{"2.4.1.3"});
         QVERIFY(!rig.message.isVisible());
     }
 
@@ -254,6 +283,7 @@ private slots:
                        QStringLiteral("http://127.0.0.1:%1/info.htm").arg(port), m_tmp.path());
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Texts(), QStringList{kFailed});
+        QCOMPARE(rig.NoticeUpAtBox, QList<bool>{false});
     }
 
     void credentials() {

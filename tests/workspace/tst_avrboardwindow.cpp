@@ -120,6 +120,31 @@ private slots:
         QCOMPARE(m_board->Problems(), QStringList());
     }
 
+    // Two builds in a row in one window: the second program reaches the board alone. The
+    // BASIC program's code in the low words and its one EEPROM byte (at address 0) do not go
+    // out with the C program linked high in the flash after it.
+    void secondBuildSendsNothingOfTheFirst() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        Part<ColorMemo>(w, "RichEdit1")
+            ->SetLines({"X = 1", "'hex 000000:C001", "'hex 000001:E0F0", "'eep 0000:11"});
+        w.cmdGravaM8Click();
+        QCOMPARE(m_board->Flash(), QByteArray("\x01\xC0\xF0\xE0", 4));
+        QCOMPARE(m_board->Eeprom(), QByteArray("\x11", 1));
+
+        w.mnuCClick();
+        Part<ColorMemo>(w, "RichEdit1")
+            ->SetLines({"int main(void);", "//!hex-copia " VORTAN_TEST_DATA "/avr/high-m8.hex"});
+        w.cmdGravaM8Click();
+        QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));
+        QCOMPARE(m_board->Sessions(), 2);
+        QFile map(VORTAN_TEST_DATA "/avr/high-m8.bin");
+        QVERIFY(map.open(QIODevice::ReadOnly));
+        QCOMPARE(m_board->Flash(), map.readAll()); // words 0 to 0xBFF as zeros
+        QCOMPARE(m_board->Eeprom(), QByteArray());
+        QCOMPARE(m_board->Problems(), QStringList());
+    }
+
     void programRefusedWhileThePortIsHeld() {
         MakeWindow();
         MainWindow& w = *m_window;
@@ -152,9 +177,11 @@ private slots:
         QTest::keyClick(t.Memo2, 'a');
         QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("ç"),
                             Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("€"),
+                            Qt::NoModifier);
         QTest::keyClick(t.Memo2, Qt::Key_Return);
         QTest::keyClick(t.Memo2, Qt::Key_Backspace);
-        QCOMPARE(m_board->Received(), QByteArray("a\xE7\r\x08"));
+        QCOMPARE(m_board->Received(), QByteArray("a\xE7\x80\r\x08"));
 
         t.ComboBox1->setCurrentIndex(0);
         QCOMPARE(w.Work().Port().Rate(), br2400);

@@ -70,6 +70,7 @@ private slots:
     void openSetsNameAndSettings_data();
     void openSetsNameAndSettings();
     void openCancelledMovesCaret();
+    void codePageTextInAFolderBeyondIt();
     void unreadableFileKeepsEditor_data();
     void unreadableFileKeepsEditor();
     void loadProcedure_data();
@@ -193,6 +194,32 @@ void TestFileCommands::openSetsNameAndSettings() {
 
     f.Open(path); // the next dialog starts where the last file was
     QCOMPARE(f.dialogs.OpenSpecs.last().Dir, srcDir);
+}
+
+// The source is Windows code page text (the euro, the typographic quotes and dashes are
+// bytes 0x80-0x9F), while the folder it lies in may have a name the code page cannot write:
+// the settings keep that name whole, so the recent-file command finds the file again.
+void TestFileCommands::codePageTextInAFolderBeyondIt() {
+    Fixture f;
+    const QString folder = QString::fromUtf8("Ωmega");
+    QVERIFY(QDir(f.dir.path()).mkdir(folder));
+    const QString path = f.Path(folder + QStringLiteral("/x.bas"));
+    WriteBytes(path, "\x93"
+                     "cita\xe7\xe3o\x94 \x96 5\x80\r\n");
+    f.Open(path);
+    QCOMPARE(f.Editor()->Lines(), QStringList{QString::fromUtf8("“citação” – 5€")});
+    for (QChar c : QString::fromUtf8(" ‘ok’…")) // typed as a keyboard layout would send them
+        QTest::sendKeyEvent(QTest::Click, f.Editor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QVERIFY(f.w->FileSave());
+    QCOMPARE(ReadBytes(path), QByteArray("\x93"
+                                         "cita\xe7\xe3o\x94 \x96 5\x80 \x91ok\x92\x85\r\n"));
+    const QByteArray ini = ReadBytes(f.Path("VT.INI"));
+    QVERIFY2(ini.contains("RECENTE1=" + path.toUtf8() + "\r\n"), ini.constData());
+
+    f.w->FileNew();
+    f.w->mnuRecente1Click();
+    QVERIFY(f.dialogs.Messages.isEmpty());
+    QCOMPARE(f.Editor()->Lines(), QStringList{QString::fromUtf8("“citação” – 5€ ‘ok’…")});
 }
 
 void TestFileCommands::openCancelledMovesCaret() {
@@ -413,6 +440,10 @@ void TestFileCommands::editBookkeeping() {
     const QRect fourth =
         f.Editor()->cursorRect(QTextCursor(f.Editor()->document()->findBlockByNumber(3)));
     QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, {}, fourth.center() + QPoint(5, 0));
+    QTRY_COMPARE(Part<QLabel>(*f.w, "Panel1")->text(), QStringLiteral("Linha 4"));
+    // A selection made downwards still reports the line where it begins.
+    Part<QLabel>(*f.w, "Panel1")->clear();
+    QTest::keyClick(f.Editor(), Qt::Key_Down, Qt::ShiftModifier);
     QTRY_COMPARE(Part<QLabel>(*f.w, "Panel1")->text(), QStringLiteral("Linha 4"));
     // Loading does not update the indicator.
     const QString path = f.Path("p.bas");

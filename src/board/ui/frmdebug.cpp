@@ -131,9 +131,11 @@ void frmDebug::FormActivate() {
         PortClaim claim(*m_port, QStringLiteral("Debug"));
         end = Vt1Debug::Run(*m_port, *this, m_cancelado, [this] { m_setCancelado(false); });
     } catch (const VortanError& e) {
+        // A port failure ends the loop but not the window: it stays up with the last values
+        // shown (Timer1 closes it only after a loop that ended at a wait).
         m_port->CloseQuietly();
         m_running = false;
-        m_loopEnded = true;
+        Timer1->stop();
         m_dialogs->Failure(e.Text());
         return;
     }
@@ -148,10 +150,9 @@ void frmDebug::FormActivate() {
 }
 
 void frmDebug::cmdFecharClick() {
-    if (m_running)
-        m_setCancelado(true);
-    else
-        close();
+    // Only the loop closes the window, as it ends; after a port failure there is no loop
+    // left, and the window stays until its frame is closed.
+    m_setCancelado(true);
 }
 
 void frmDebug::Timer1Timer() {

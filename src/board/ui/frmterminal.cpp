@@ -4,6 +4,7 @@
 #include "board/serialport.h"
 #include "board/terminaltext.h"
 #include "board/ui/terminalplot.h"
+#include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
 
@@ -156,7 +157,7 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
         // Backspace as 0x08) while the reset is released; the typing area shows it anyway.
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (!text.isEmpty() && m_port->IsOpen()) {
-            const QByteArray bytes = text.toLatin1();
+            const QByteArray bytes = Cp1252::Encode(text);
             m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
         }
     }

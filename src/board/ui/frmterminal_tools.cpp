@@ -4,6 +4,7 @@
 #include "board/ui/frmterminal.h"
 #include "board/ui/plotview.h"
 #include "board/ui/terminalplot.h"
+#include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
 
@@ -178,7 +179,7 @@ void frmTerminal::cmdGraficoClick() {
 
 void frmTerminal::cmdEnviarClick() {
     if (!m_port->IsOpen()) return;
-    const QByteArray bytes = txtLinha->text().toLatin1() + LineEnd(cboFimLinha->currentIndex());
+    const QByteArray bytes = Cp1252::Encode(txtLinha->text()) + LineEnd(cboFimLinha->currentIndex());
     if (bytes.isEmpty()) return;
     if (m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); }))
         txtLinha->clear();

@@ -130,12 +130,16 @@ void ColorMemo::ClearText() {
     clear();
 }
 
+QTextBlock ColorMemo::CurrentBlock() const {
+    return document()->findBlock(textCursor().selectionStart());
+}
+
 int ColorMemo::CurrentLine() const {
-    return textCursor().blockNumber();
+    return CurrentBlock().blockNumber();
 }
 
 int ColorMemo::CurrentColumn() const {
-    return textCursor().positionInBlock();
+    return textCursor().selectionStart() - CurrentBlock().position();
 }
 
 int ColorMemo::TopLine() const {
@@ -229,7 +233,7 @@ void ColorMemo::RepaintColors(bool onlyCurrentLine) {
         viewport()->update();
         return;
     }
-    const QTextBlock b = textCursor().block();
+    const QTextBlock b = CurrentBlock();
     viewport()->update(blockBoundingGeometry(b).translated(contentOffset()).toAlignedRect());
 }
 
@@ -265,7 +269,7 @@ void ColorMemo::Change() {
     // and the other lines would keep stale colours.
     const bool oneChar = m_scan.OneCharacterAdded(document()->blockCount(), Map().TotalLength());
     if (oneChar && !m_redrawAlways && !m_dirty &&
-        !TouchesBlockMarker(m_rules, textCursor().block().text())) {
+        !TouchesBlockMarker(m_rules, CurrentBlock().text())) {
         RepaintColors(true);
     } else {
         m_dirty = true;

@@ -39,7 +39,8 @@ public:
     void AddLine(const QString& line);
     void ClearText();
 
-    // Caret line and column, from 0.
+    // Line and column of the selection start (the caret when nothing is selected), from 0:
+    // a selection made forward still reports where it began.
     int CurrentLine() const;
     int CurrentColumn() const;
     // The first visible line, from 0.
@@ -117,6 +118,8 @@ private:
     void Scan(bool onlyCurrentLine);
     void Invalidate();
     LineMap Map() const { return LineMap(*m_docLines); }
+    // The block holding the selection start.
+    QTextBlock CurrentBlock() const;
     bool HotSpotUnder(const QPoint& pos) const;
     QString HotSpotTextUnder(const QPoint& pos) const;
     void DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,

@@ -123,10 +123,15 @@ void GradProgress::paintEvent(QPaintEvent*) {
         }
         p.setPen(m_back);
         p.setBrush(m_back);
-        if (horizontal)
+        if (horizontal) {
             p.drawRect(QRect(QPoint(filled, inner.top()), QPoint(w, h)));
-        else
-            p.drawRect(QRect(inner.topLeft(), QPoint(inner.right(), std::abs(filled - h) - 1)));
+        } else {
+            // From the inner top down to row |F - height|, that row excluded: the gradient's
+            // leading line (the end colour) lies there.
+            const int bottom = std::abs(filled - h) - 1;
+            if (bottom >= inner.top())
+                p.fillRect(QRect(inner.topLeft(), QPoint(inner.right(), bottom)), m_back);
+        }
         if (m_showPercent) {
             p.setFont(font());
             p.setPen(palette().color(QPalette::WindowText));

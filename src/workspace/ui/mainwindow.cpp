@@ -39,7 +39,7 @@ constexpr int kDesignHeight = 550;
 } // namespace
 
 MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs,
-                       QWidget* parent)
+                       QWidget* parent, BoardSimulator* simulator)
     : QMainWindow(parent) {
     if (dialogs) {
         m_dialogs = dialogs;
@@ -48,6 +48,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
         m_dialogs = m_ownDialogs.get();
     }
     m_work = std::make_unique<Workspace>(dirPrograma, debugMode, *m_dialogs, *this, this);
+    m_work->SetSimulator(simulator);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Compilador Vortan"));
     m_work->Runner().SetBusyHook([](bool on) {
@@ -259,6 +260,13 @@ void MainWindow::CreateMenus() {
         mnuCOM[i]->setEnabled(command);
         if (command)
             connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
+    }
+    if (m_work->Simulator()) {
+        mnuPortaSerial->addSeparator();
+        mnuSimulada = mnuPortaSerial->addAction(Workspace::SimulatedPortName(), this,
+                                                &MainWindow::mnuSimuladaClick);
+        mnuSimulada->setObjectName(QStringLiteral("mnuSimulada"));
+        mnuSimulada->setCheckable(true);
     }
     mnuFerramentas->addSeparator();
     mnuBASIC = mnuFerramentas->addAction(QStringLiteral("Linguagem BASIC"), this,
@@ -575,6 +583,7 @@ void MainWindow::SetShowPercent(bool on) {
 void MainWindow::CheckPort(const QString& name) {
     for (int i = 0; i < Workspace::kPortCommands; ++i)
         mnuCOM[i]->setChecked(mnuCOM[i]->text() == name);
+    if (mnuSimulada) mnuSimulada->setChecked(name == Workspace::SimulatedPortName());
 }
 
 void MainWindow::ShowResetReleased(bool released) {

@@ -12,11 +12,13 @@
 
 class ColorMemo;
 class Dialogs;
+class BoardSimulator;
 class frmAbout;
 class frmDebug;
 class frmErro;
 class frmHelp;
 class frmMessage;
+class frmPlaca;
 class frmTerminal;
 class frmUpgrade;
 class GradProgress;
@@ -37,9 +39,10 @@ class MainWindow : public QMainWindow,
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
-    // questions and notices go; null shows real dialogs.
+    // questions and notices go; null shows real dialogs. simulator: the simulated board the
+    // port menu offers as "Placa simulada" (not owned; null: no such item).
     MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs = nullptr,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, BoardSimulator* simulator = nullptr);
     ~MainWindow() override;
 
     Workspace& Work() { return *m_work; }
@@ -54,6 +57,7 @@ public:
     frmErro* ErrorWindowForm() const { return m_frmErro; }
     frmDebug* DebugForm() const { return m_frmDebug; }
     frmTerminal* TerminalForm() const { return m_frmTerminal; }
+    frmPlaca* BoardForm() const { return m_frmPlaca; }
     // The application's help route: every help request goes through it to the help window.
     UseHTMLHelp& HelpBridge() { return m_help; }
     frmHelp* HelpWindow() const { return m_frmHelp; }
@@ -134,6 +138,8 @@ public slots:
 
     // Serial port and VT1 board.
     void mnuCOMClick(int n) { m_work->SelectPort(n); }
+    // "Placa simulada": the port reaches the simulated board; an AVR board shows its pins.
+    void mnuSimuladaClick();
     void cmdDownloadClick() { m_work->Download(); }
     void cmdDebugClick();
 
@@ -177,6 +183,7 @@ private:
     frmErro* m_frmErro = nullptr;
     frmDebug* m_frmDebug = nullptr;
     frmTerminal* m_frmTerminal = nullptr; // AVR board
+    frmPlaca* m_frmPlaca = nullptr;       // the simulated AVR board's pins
     frmHelp* m_frmHelp = nullptr;
     frmAbout* m_frmAbout = nullptr;
     frmMessage* m_frmMessage = nullptr;
@@ -209,6 +216,7 @@ private:
             *mnuRecente1 = nullptr;
     QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
     std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
+    QAction* mnuSimulada = nullptr;
     QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr;
     QAction *mnuVT1LT = nullptr, *mnuVT1 = nullptr, *mnuVTM8 = nullptr, *mnuVTM16 = nullptr,
             *mnuVTM32 = nullptr;

@@ -5,8 +5,11 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
+#include "board/ui/frmplaca.h"
 #include "board/ui/frmterminal.h"
 #include "common/vortanerror.h"
+
+#include <QScreen>
 
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
@@ -14,6 +17,24 @@ void MainWindow::CreateAvrBoardParts() {
     SerialPort* port = &m_work->Port();
     m_frmTerminal = new frmTerminal(port, m_dialogs, this);
     connect(port, &SerialPort::OnRxChar, this, &MainWindow::ComPort1RxChar);
+}
+
+void MainWindow::mnuSimuladaClick() {
+    m_work->SelectSimulatedBoard();
+    if (!m_work->SimulatedBoardSelected() || !IsAvr(m_work->TargetBoard())) return;
+    if (!m_frmPlaca) {
+        m_frmPlaca = new frmPlaca(m_work->Simulator(), this);
+        // Beside the main window's right edge, where it hides the least of the source, but
+        // whole on the screen.
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (const QScreen* s = screen()) {
+            const QRect room = s->availableGeometry();
+            at.setX(qMax(room.left(), qMin(at.x(), room.right() - m_frmPlaca->width() - 16)));
+        }
+        m_frmPlaca->move(at);
+    }
+    m_frmPlaca->show();
+    m_frmPlaca->raise();
 }
 
 void MainWindow::cmdDebugClick() {

@@ -1,0 +1,74 @@
+#include "cli/buildreport.h"
+
+#include "common/targetmodel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace Cli {
+
+namespace {
+
+// The line that says what is wrong: the first that carries the tools' error marker ("ERRO"
+// of the compilers and the translator, "Error" of the assembler and the linker). Without one,
+// the first non-empty line, unless that is the C compiler's echo of a source line (">" and
+// the line's text): then the line after it.
+QString MessageLine(const QString& text, const QStringList& source) {
+    QStringList lines;
+    for (const QString& l : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        if (!l.trimmed().isEmpty()) lines << l.trimmed();
+    for (const QString& l : lines)
+        if (l.contains(QLatin1String("ERRO")) || l.contains(QLatin1String("Error"))) return l;
+    if (lines.size() > 1 && lines[0].startsWith(QLatin1Char('>'))) {
+        const QString echoed = lines[0].mid(1).trimmed();
+        for (const QString& s : source)
+            if (s.trimmed() == echoed) return lines[1];
+    }
+    return lines.value(0);
+}
+
+} // namespace
+
+std::optional<ReportFormat> ReportFormatNamed(const QString& name) {
+    if (name == QLatin1String("text")) return ReportFormat::Text;
+    if (name == QLatin1String("gcc")) return ReportFormat::Gcc;
+    if (name == QLatin1String("json")) return ReportFormat::Json;
+    return std::nullopt;
+}
+
+QString BuildOutcome::AllErrors() const {
+    return errors.trimmed().isEmpty() ? problem : errors;
+}
+
+QString GccDiagnostic(const BuildOutcome& outcome, const QString& file, const QStringList& source) {
+    if (outcome.ok) return {};
+    const QString message = MessageLine(outcome.AllErrors(), source);
+    const QString where =
+        outcome.line ? QStringLiteral("%1:%2:1").arg(file).arg(*outcome.line) : file;
+    return QStringLiteral("%1: erro: %2\n").arg(where, message);
+}
+
+QString JsonReport(const BuildOutcome& outcome, Board board, bool basic) {
+    static const QRegularExpression figures(
+        QStringLiteral("(\\d+)\\s*(?:bytes\\s+usados\\s+)?de\\s+(\\d+)"));
+    QJsonObject flash;
+    const QRegularExpressionMatch m = figures.match(outcome.status);
+    if (outcome.ok && m.hasMatch())
+        flash = {{QStringLiteral("used"), m.captured(1).toInt()},
+                 {QStringLiteral("size"), m.captured(2).toInt()}};
+    const QJsonObject report{
+        {QStringLiteral("ok"), outcome.ok},
+        {QStringLiteral("board"), TargetModel::TipoValue(board)},
+        {QStringLiteral("language"), basic ? QStringLiteral("BASIC") : QStringLiteral("C")},
+        {QStringLiteral("status"), outcome.status.trimmed()},
+        {QStringLiteral("line"), outcome.line ? QJsonValue(*outcome.line) : QJsonValue()},
+        {QStringLiteral("errors"), outcome.ok ? QString() : outcome.AllErrors()},
+        {QStringLiteral("flash"), flash.isEmpty() ? QJsonValue() : QJsonValue(flash)},
+    };
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)) +
+           QLatin1Char('\n');
+}
+
+} // namespace Cli

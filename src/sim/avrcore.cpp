@@ -1,0 +1,373 @@
+#include "sim/avrcore.h"
+
+#include <simavr/avr_eeprom.h>
+#include <simavr/avr_uart.h>
+#include <simavr/sim_avr.h>
+#include <simavr/sim_io.h>
+#include <simavr/sim_irq.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The data-space addresses of the registers read here; the three chips share them.
+constexpr int kUbrrl = 0x29, kUcsra = 0x2B, kUbrrhUcsrc = 0x40;
+constexpr int kPinB = 0x36, kPinC = 0x33, kPinD = 0x30; // DDR and PORT follow each PIN
+constexpr quint8 kU2x = 0x02, kUrsel = 0x80;
+// The chip runs in slices of this much simulated time and then waits for the wall clock: the
+// host hears the program at most this late, and a sleeping program wakes the host's CPU only
+// this often.
+constexpr std::chrono::microseconds kSlice{2000};
+// A thread that was kept from running (a loaded machine) catches up on the time it lost, so the
+// program keeps real time on average; further behind than this (a suspended process), the
+// chip resumes real time from where it is rather than race through the gap.
+constexpr std::chrono::milliseconds kMaxLag{1000};
+// Bytes typed at a program that does not read them wait here up to this many; more are lost,
+// as they would be on a real line.
+constexpr int kInputQueue = 1024;
+// The scripted board's way of showing bytes at the wrong rate.
+constexpr char kGarble = 0x5A;
+
+// simavr writes its messages to stdout; the simulator's stdout carries the pty's path, so only
+// errors are kept, on stderr.
+void QuietLogger(avr_t*, const int level, const char* format, va_list ap) {
+    if (level > LOG_ERROR) return;
+    std::fputs("simavr: ", stderr);
+    std::vfprintf(stderr, format, ap);
+}
+
+const char* McuName(AvrCore::Chip chip) {
+    switch (chip) {
+    case AvrCore::Chip::M16:
+        return "atmega16";
+    case AvrCore::Chip::M32:
+        return "atmega32";
+    default:
+        return "atmega8";
+    }
+}
+
+// Rates within 3 % of each other are the same rate, as for a real UART.
+bool SameRate(int a, int b) {
+    return a > 0 && b > 0 && qAbs(a - b) * 100 <= 3 * qMax(a, b);
+}
+
+} // namespace
+
+struct AvrCore::Impl {
+    AvrCore* q;
+    Chip chip;
+    quint32 clockHz;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Commands from the owner, under mutex.
+    bool quit = false;
+    bool startPending = false;
+    bool stopPending = false;
+    QByteArray flash, eeprom;
+    QByteArray input;
+    bool paced = true;
+    Stats stats;
+
+    // Counts the starts and stops: bytes a run sent are delivered only while that run lasts.
+    std::atomic<quint64> generation{0};
+    quint64 runGeneration = 0; // the chip's thread: the run in progress
+    std::atomic<int> hostRate{4800};
+    std::atomic<int> programBaud{0};
+    std::atomic<bool> running{false};
+    std::atomic<quint32> pins[3] = {}; // B, C, D: pin | ddr << 8 | port << 16
+
+    // Owned by the chip's thread.
+    avr_t* avr = nullptr;
+    avr_irq_t* uartIn = nullptr;
+    bool xoff = false;
+    bool active = false;
+    QByteArray loadedEeprom;
+    QByteArray pendingIn;
+    QByteArray out;
+    quint64 startCycle = 0;
+    Clock::time_point startWall, paceWall;
+    std::thread thread;
+
+    static void OnByte(avr_irq_t*, uint32_t value, void* param) {
+        static_cast<Impl*>(param)->out.append(char(value));
+    }
+    static void OnXon(avr_irq_t*, uint32_t, void* param) {
+        static_cast<Impl*>(param)->xoff = false;
+    }
+    static void OnXoff(avr_irq_t*, uint32_t, void* param) {
+        static_cast<Impl*>(param)->xoff = true;
+    }
+    // The chip's sleep is waited out by the pacing, not inside the simulator.
+    static void NoSleep(avr_t*, avr_cycle_count_t) {}
+
+    bool Make() {
+        // Making a chip prints notes on stdout, bypassing the logger; stdout may be the
+        // simulator's pty line or a terminal's output, so they go to the null device.
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDOUT_FILENO);
+        avr = avr_make_mcu_by_name(McuName(chip));
+        if (avr) avr_init(avr);
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+        if (null >= 0) close(null);
+        if (!avr) return false;
+        avr->log = LOG_ERROR;
+        avr->frequency = clockHz;
+        avr->sleep = NoSleep;
+        uartIn = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
+        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
+                                OnByte, this);
+        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON),
+                                OnXon, this);
+        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF),
+                                OnXoff, this);
+        return true;
+    }
+
+    void Load() {
+        if (!avr) return;
+        runGeneration = generation;
+        const size_t flashSize = size_t(avr->flashend) + 1;
+        std::memset(avr->flash, 0xFF, flashSize);
+        std::memcpy(avr->flash, flash.constData(), qMin(flashSize, size_t(flash.size())));
+        avr->codeend = uint32_t(qMin(flashSize, size_t(flash.size()))) - 1;
+        // EEPROM keeps what the program wrote across resets; a programming that brought other
+        // EEPROM data replaces it.
+        if (!eeprom.isEmpty() && eeprom != loadedEeprom) {
+            QByteArray cells(int(avr->e2end) + 1, char(0xFF));
+            std::memcpy(cells.data(), eeprom.constData(),
+                        size_t(qMin(cells.size(), eeprom.size())));
+            avr_eeprom_desc_t desc{reinterpret_cast<uint8_t*>(cells.data()), 0,
+                                   uint32_t(cells.size())};
+            avr_ioctl(avr, AVR_IOCTL_EEPROM_SET, &desc);
+            loadedEeprom = eeprom;
+        }
+        avr_reset(avr);
+        // The UART would print to the console and sleep in the host while the program polls.
+        uint32_t flags = 0;
+        avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
+        flags &= ~uint32_t(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
+        avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
+        xoff = false;
+        pendingIn.clear();
+        out.clear();
+        programBaud = 0;
+        startCycle = avr->cycle;
+        startWall = paceWall = Clock::now();
+        active = true;
+    }
+
+    int Baud() const {
+        const quint8 high = avr->data[kUbrrhUcsrc];
+        // UBRRH and UCSRC share an address; a write with URSEL set went to UCSRC.
+        const int ubrr = avr->data[kUbrrl] | ((high & kUrsel) ? 0 : (high & 0x0F) << 8);
+        const int divisor = (avr->data[kUcsra] & kU2x) ? 8 : 16;
+        return int(clockHz / quint32(divisor * (ubrr + 1)));
+    }
+
+    void Publish() {
+        const int base[3] = {kPinB, kPinC, kPinD};
+        for (int i = 0; i < 3; ++i)
+            pins[i] = quint32(avr->data[base[i]]) | quint32(avr->data[base[i] + 1]) << 8 |
+                      quint32(avr->data[base[i] + 2]) << 16;
+        if (!out.isEmpty()) {
+            if (!SameRate(Baud(), hostRate))
+                for (char& c : out)
+                    c = char(c ^ kGarble);
+            // Handed over on the owner's thread, where a later start or stop is known.
+            AvrCore* core = q;
+            const quint64 gen = runGeneration;
+            QMetaObject::invokeMethod(
+                q,
+                [core, gen, bytes = out] {
+                    if (core->m_impl->generation == gen) emit core->Output(bytes);
+                },
+                Qt::QueuedConnection);
+            out.clear();
+        }
+    }
+
+    // Runs one slice of simulated time; false when the program has stopped for good.
+    bool RunSlice() {
+        const bool rateOk = SameRate(Baud(), hostRate);
+        while (!xoff && !pendingIn.isEmpty()) {
+            const quint8 byte = quint8(pendingIn[0]);
+            pendingIn.remove(0, 1);
+            avr_raise_irq(uartIn, rateOk ? byte : quint8(byte ^ kGarble));
+        }
+        const quint64 target = avr->cycle + quint64(clockHz) * quint64(kSlice.count()) / 1000000;
+        int state = avr->state;
+        while (avr->cycle < target) {
+            state = avr_run(avr);
+            if (state == cpu_Done || state == cpu_Crashed) break;
+        }
+        programBaud = (avr->data[kUbrrl] || avr->data[kUbrrhUcsrc]) ? Baud() : 0;
+        Publish();
+        return state != cpu_Done && state != cpu_Crashed;
+    }
+
+    void Loop() {
+        std::unique_lock lock(mutex);
+        while (!quit) {
+            if (stopPending) {
+                stopPending = false;
+                active = false;
+            }
+            if (startPending) {
+                startPending = false;
+                active = false;
+                if (!flash.isEmpty()) Load();
+            }
+            pendingIn += input;
+            input.clear();
+            if (pendingIn.size() > kInputQueue) pendingIn.truncate(kInputQueue);
+            running = active;
+            if (!active) {
+                wake.wait(lock);
+                continue;
+            }
+            const bool pace = paced;
+            lock.unlock();
+            active = RunSlice();
+            const Clock::time_point now = Clock::now();
+            const auto simTime = std::chrono::nanoseconds(
+                qint64((avr->cycle - startCycle) * 1000000000.0 / double(clockHz)));
+            lock.lock();
+            stats.cycles = avr->cycle - startCycle;
+            stats.simSeconds = std::chrono::duration<double>(simTime).count();
+            stats.wallSeconds = std::chrono::duration<double>(now - startWall).count();
+            if (!pace) {
+                paceWall = now - simTime;
+                continue;
+            }
+            if (now - (paceWall + simTime) > kMaxLag) paceWall = now - simTime;
+            wake.wait_until(lock, paceWall + simTime, [this] {
+                return quit || startPending || stopPending || !input.isEmpty();
+            });
+        }
+    }
+};
+
+AvrCore::AvrCore(Chip chip, quint32 clockHz, QObject* parent)
+    : QObject(parent), m_impl(std::make_unique<Impl>()) {
+    static std::once_flag logger;
+    std::call_once(logger, [] { avr_global_logger_set(QuietLogger); });
+    m_impl->q = this;
+    m_impl->chip = chip;
+    m_impl->clockHz = clockHz;
+    if (!m_impl->Make()) std::fprintf(stderr, "simavr: %s indisponível\n", McuName(chip));
+    m_impl->thread = std::thread([this] { m_impl->Loop(); });
+}
+
+AvrCore::~AvrCore() {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->quit = true;
+    }
+    m_impl->wake.notify_all();
+    m_impl->thread.join();
+    if (m_impl->avr) {
+        avr_terminate(m_impl->avr);
+        free(m_impl->avr);
+    }
+}
+
+bool AvrCore::ChipFor(const QString& board, Chip* chip) {
+    const QString b = board.toUpper();
+    if (b == QLatin1String("M8"))
+        *chip = Chip::M8;
+    else if (b == QLatin1String("M16"))
+        *chip = Chip::M16;
+    else if (b == QLatin1String("M32"))
+        *chip = Chip::M32;
+    else
+        return false;
+    return true;
+}
+
+void AvrCore::Start(const QByteArray& flash, const QByteArray& eeprom) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->flash = flash;
+        m_impl->eeprom = eeprom;
+        m_impl->stopPending = false;
+        m_impl->startPending = true;
+        ++m_impl->generation;
+        m_impl->input.clear();
+        m_impl->running = !flash.isEmpty();
+    }
+    m_impl->wake.notify_all();
+}
+
+void AvrCore::Stop() {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->startPending = false;
+        m_impl->stopPending = true;
+        ++m_impl->generation;
+        m_impl->input.clear();
+        m_impl->running = false;
+    }
+    m_impl->wake.notify_all();
+}
+
+bool AvrCore::Running() const {
+    return m_impl->running;
+}
+
+void AvrCore::Input(const QByteArray& bytes) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        if (!m_impl->running) return;
+        m_impl->input += bytes;
+    }
+    m_impl->wake.notify_all();
+}
+
+void AvrCore::SetHostRate(int baud) {
+    m_impl->hostRate = baud;
+}
+
+int AvrCore::ProgramBaud() const {
+    return m_impl->programBaud;
+}
+
+AvrCore::Pins AvrCore::CurrentPins() const {
+    Pins pins;
+    for (int i = 0; i < 3; ++i) {
+        const quint32 v = m_impl->pins[i];
+        pins[size_t(i)] = {quint8(v >> 8), quint8(v >> 16), quint8(v)};
+    }
+    return pins;
+}
+
+AvrCore::Stats AvrCore::CurrentStats() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->stats;
+}
+
+void AvrCore::SetPaced(bool paced) {
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->paced = paced;
+    }
+    m_impl->wake.notify_all();
+}

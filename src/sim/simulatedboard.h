@@ -1,0 +1,71 @@
+#pragma once
+
+#include "board/boardsimulator.h"
+#include "common/target.h"
+#include "sim/avrcore.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class AvrBoard;
+class PortBackend;
+class SimBoard;
+
+// The in-process simulated board behind the port "Placa simulada" (IDE) and `--port sim`
+// (CLI): for the VT1 boards the VT1 simulator, for the AVR boards the boot loader with the
+// simulated chip that runs what it received. With a store directory the AVR board keeps its
+// flash and EEPROM there between runs, as a real board keeps them when unplugged.
+class SimulatedBoard : public QObject {
+    Q_OBJECT
+public:
+    // The device name the port shows for it (it is never opened as a file).
+    static QString DeviceName();
+    // The files kept in the store directory.
+    static QString FlashFile() { return QStringLiteral("placa-simulada.flash"); }
+    static QString EepromFile() { return QStringLiteral("placa-simulada.eeprom"); }
+    static QString BoardFile() { return QStringLiteral("placa-simulada.placa"); }
+    // The board last programmed into the store (M8 when none was).
+    static Board StoredBoard(const QString& storeDir);
+
+    explicit SimulatedBoard(Board board, const QString& storeDir = {}, QObject* parent = nullptr);
+    ~SimulatedBoard() override;
+
+    Board Kind() const { return m_kind; }
+    // VT1 and VT1 LT share one simulator; each AVR board has its own chip.
+    bool Serves(Board board) const;
+    // A backend that reaches this board; the board outlives every backend made.
+    std::unique_ptr<PortBackend> MakeBackend();
+    SimBoard* Sim() const { return m_board.get(); }
+    // The AVR board's chip (null for a VT1 board).
+    AvrCore* Core() const { return m_core.get(); }
+    AvrBoard* Avr() const { return m_avr; }
+
+private:
+    void Save();
+
+    Board m_kind;
+    QString m_store;
+    std::unique_ptr<AvrCore> m_core;
+    std::unique_ptr<SimBoard> m_board;
+    AvrBoard* m_avr = nullptr;
+};
+
+// The application's simulated board for the port "Placa simulada": one board at a time, of
+// the kind the workspace asks for, with its memories kept in the program directory.
+class InProcessSimulator : public BoardSimulator {
+public:
+    explicit InProcessSimulator(const QString& storeDir) : m_store(storeDir) {}
+
+    std::unique_ptr<PortBackend> Backend(Board board) override;
+    bool ReadPins(Pins& pins) const override;
+    bool Running() const override;
+    void PressReset() override;
+
+    SimulatedBoard* Current() const { return m_board.get(); }
+
+private:
+    QString m_store;
+    std::unique_ptr<SimulatedBoard> m_board;
+};

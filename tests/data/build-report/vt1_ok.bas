@@ -1,0 +1,2 @@
+'obj FF
+print 1

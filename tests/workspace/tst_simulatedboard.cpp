@@ -1,0 +1,117 @@
+#include "board/serialport.h"
+#include "board/ui/frmplaca.h"
+#include "board/ui/frmterminal.h"
+#include "editor/ui/colormemo.h"
+#include "sim/simulatedboard.h"
+#include "support/avrprograms.h"
+#include "support/avrtooldir.h"
+#include "support/scripteddialogs.h"
+#include "support/windowparts.h"
+#include "workspace/ui/mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+// "Placa simulada" in the IDE: the port menu's simulated board runs the program that
+// "Compila e Grava" wrote (real avr-gcc programs from tests/data/avrprograms, handed over by
+// the stand-in linker), the terminal shows its UART and the pins window its LEDs.
+class TestSimulatedBoard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AvrToolDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<InProcessSimulator> m_sim;
+    std::unique_ptr<MainWindow> m_window;
+
+    void MakeWindow() {
+        m_window.reset();
+        m_sim = std::make_unique<InProcessSimulator>(m_dir->Path());
+        m_window =
+            std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs, nullptr, m_sim.get());
+        m_window->show();
+    }
+    void ProgramM8(const QString& program) {
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        Part<ColorMemo>(w, "RichEdit1")->SetLines(AvrPrograms::CSource(program));
+        w.cmdGravaM8Click();
+        QVERIFY2(m_dialogs.Messages.isEmpty(), qPrintable(m_dialogs.Messages.value(0).Text));
+        QCOMPARE(Part<QLabel>(w, "Panel2")->text(), QStringLiteral("VT AVR 1.0"));
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<AvrToolDir>();
+        m_dialogs = ScriptedDialogs();
+    }
+    void cleanup() {
+        m_window.reset();
+        m_sim.reset();
+    }
+
+    // Compila e Grava, then the terminal's Libera Reset shows the greeting; holding the reset
+    // stops the program. The choice and the program survive a restart of the IDE.
+    void greetingInTheTerminal() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        QVERIFY(Part<QAction>(w, "mnuSimulada")->isChecked());
+        QVERIFY(w.BoardForm() && w.BoardForm()->isVisible());
+        ProgramM8(QStringLiteral("greeting"));
+
+        frmTerminal& t = *w.TerminalForm();
+        t.show();
+        t.cmdResetOnClick();
+        QTRY_VERIFY2_WITH_TIMEOUT(t.Memo1->toPlainText().contains(QStringLiteral("2\n")),
+                                  qPrintable(t.Memo1->toPlainText()), 5000);
+        QVERIFY2(t.Memo1->toPlainText().startsWith(QStringLiteral("Ola do AVR!\n1\n")),
+                 qPrintable(t.Memo1->toPlainText()));
+        QVERIFY(m_sim->Running());
+        t.cmdResetOffClick();
+        QVERIFY(!m_sim->Running());
+        t.cmdEndClick();
+
+        MakeWindow();
+        QVERIFY(Part<QAction>(*m_window, "mnuSimulada")->isChecked());
+        m_window->cmdResetOnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->Running(), 5000);
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    // The pins window follows the blink program's LED on PB0 and its reset button restarts
+    // the program.
+    void blinkingLed() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        ProgramM8(QStringLiteral("blink"));
+        w.cmdResetOnClick();
+        frmPlaca& placa = *w.BoardForm();
+        QSet<bool> shown;
+        QElapsedTimer t;
+        t.start();
+        while (shown.size() < 2 && t.elapsed() < 3000) {
+            QTest::qWait(frmPlaca::kRefreshMs);
+            if (placa.ShownPins()[0].Output(0)) shown << placa.ShownPins()[0].Lit(0);
+        }
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(placa.lblEstado->text(), QString::fromUtf8("Programa em execução"));
+
+        placa.cmdReset->click();
+        QVERIFY(m_sim->Running());
+        w.cmdResetOffClick();
+        QTRY_VERIFY2(placa.lblEstado->text().startsWith(QStringLiteral("Programa parado")),
+                     qPrintable(placa.lblEstado->text()));
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSimulatedBoard)
+#include "tst_simulatedboard.moc"
