@@ -153,8 +153,7 @@ int RunAvrSim(const CommandLine::Parsed& p) {
     values.Number(QStringLiteral("uart-interval"), 10, &o.uartIntervalMs);
     values.Number(QStringLiteral("uart-baud"), 10, &o.uartBaud);
     values.Number(QStringLiteral("uart-values"), 10, &o.uartValuesPerSecond);
-    if (o.uartValuesPerSecond < 0)
-        return Fail(QStringLiteral("valor inválido para --uart-values"));
+    if (o.uartValuesPerSecond < 0) return Fail(QStringLiteral("valor inválido para --uart-values"));
     if (!values.Bad().isEmpty())
         return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()));
     const bool run = p.Flag(QStringLiteral("run"));

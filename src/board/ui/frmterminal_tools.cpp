@@ -179,7 +179,8 @@ void frmTerminal::cmdGraficoClick() {
 
 void frmTerminal::cmdEnviarClick() {
     if (!m_port->IsOpen()) return;
-    const QByteArray bytes = Cp1252::Encode(txtLinha->text()) + LineEnd(cboFimLinha->currentIndex());
+    const QByteArray bytes =
+        Cp1252::Encode(txtLinha->text()) + LineEnd(cboFimLinha->currentIndex());
     if (bytes.isEmpty()) return;
     if (m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); }))
         txtLinha->clear();
