@@ -26,12 +26,6 @@
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void WriteImage(const QString& dir) {
     QFile f(dir + QStringLiteral("/code.obj"));
     f.open(QIODevice::WriteOnly);
@@ -88,15 +82,6 @@ public:
 private:
     QString m_status;
 };
-
-QString SimPath() {
-    const QByteArray env = qgetenv("VORTAN_BOARD_SIM");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
-    // The executables are in the build's bin folder, beside the bench folder.
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString beside = dir + QStringLiteral("/../bin/vortan-board-sim");
-    return QFile::exists(beside) ? beside : dir + QStringLiteral("/vortan-board-sim");
-}
 
 void WireTime(benchmark::State& state) {
     const int baud = int(state.range(0));

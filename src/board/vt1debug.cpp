@@ -47,6 +47,32 @@ QStringList Panels(const QByteArray& vars, bool word) {
     return out;
 }
 
+QList<int> Values(const QByteArray& vars, bool word) {
+    QList<int> out;
+    const QByteArray v = vars.left(kPanels).leftJustified(kPanels, '\0');
+    for (int i = 0; i < kPanels; i += word ? 2 : 1)
+        out << (word ? quint8(v[i]) | (quint8(v[i + 1]) << 8) : quint8(v[i]));
+    return out;
+}
+
+QStringList Names(bool word) {
+    QStringList out;
+    for (int i = 0; i < (word ? kPanels / 2 : kPanels); ++i)
+        out << (word ? QStringLiteral("w%1") : QStringLiteral("b%1")).arg(i);
+    return out;
+}
+
+QString CsvHeader(bool word) {
+    return QStringLiteral("tempo_ms,") + Names(word).join(QLatin1Char(','));
+}
+
+QString CsvRow(qint64 ms, const QByteArray& vars, bool word) {
+    QString row = QString::number(ms);
+    for (int v : Values(vars, word))
+        row += QLatin1Char(',') + QString::number(v);
+    return row;
+}
+
 namespace {
 
 // Thrown inside the loop to leave it from any byte wait.
@@ -89,13 +115,13 @@ End Run(SerialPort& port, View& view, const std::function<bool()>& cancelled,
             quint8 b = 0;
             port.ReadByte(b);
             if (b != kStart) continue;
+            QByteArray vars;
             try {
                 while (next() != kMarker) {
                 }
                 const bool word = view.WordView();
                 for (int i = 0; i < kSkipped; ++i)
                     next();
-                QByteArray vars;
                 for (int i = 0; i < kPanels; ++i) {
                     vars.append(char(next()));
                     if (!word)
@@ -110,6 +136,7 @@ End Run(SerialPort& port, View& view, const std::function<bool()>& cancelled,
                 continue;
             }
             ++count;
+            view.PacketValues(vars);
             view.SetCaption(QStringLiteral("Debug (%1)").arg(count));
             view.PacketDone(count);
             if (cancelled && cancelled()) return End::AfterPacket;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,6 +28,14 @@ QString WordBinText(int j, quint16 value);
 // The 14 panel texts for the variables in either view.
 QStringList Panels(const QByteArray& vars, bool word);
 
+// The variables of a packet as numbers: b0..b13, or w0..w6 in the Word view, and their names.
+QList<int> Values(const QByteArray& vars, bool word);
+QStringList Names(bool word);
+// The debug CSV: "tempo_ms,b0,...,b13" (or w0..w6), then "ms,v0,v1,..." per packet, the time
+// counted from the first packet. Neither carries the line end.
+QString CsvHeader(bool word);
+QString CsvRow(qint64 ms, const QByteArray& vars, bool word);
+
 // What the receive loop shows: the main window's debug window, the CLI, the tests.
 class View {
 public:
@@ -37,6 +46,8 @@ public:
     virtual bool WordView() const = 0;
     // A packet is complete (the CLI prints it).
     virtual void PacketDone(int count) { Q_UNUSED(count); }
+    // The 14 variable bytes of a complete packet (the plot and the CSV take them).
+    virtual void PacketValues(const QByteArray& vars) { Q_UNUSED(vars); }
 };
 
 enum class End {

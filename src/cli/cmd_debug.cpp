@@ -8,6 +8,9 @@
 #include "sim/simulatedboard.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <memory>
 
 namespace Cli {
 
@@ -36,6 +39,26 @@ private:
     QString m_caption;
 };
 
+// Prints the CSV the debug window saves: its header, then one row per packet as it comes.
+class CsvView : public Vt1Debug::View {
+public:
+    CsvView(QTextStream& out, bool word) : m_out(out), m_word(word) {
+        m_out << Vt1Debug::CsvHeader(m_word) << Qt::endl;
+    }
+    void SetPanel(int, const QString&) override {}
+    void SetCaption(const QString&) override {}
+    bool WordView() const override { return m_word; }
+    void PacketValues(const QByteArray& vars) override {
+        if (!m_clock.isValid()) m_clock.start();
+        m_out << Vt1Debug::CsvRow(m_clock.elapsed(), vars, m_word) << Qt::endl;
+    }
+
+private:
+    QTextStream& m_out;
+    bool m_word;
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 int Debug(const Options& o, QTextStream& out, QTextStream& err) {
@@ -51,7 +74,11 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     SerialPort port;
     port.SetPortMap(&settings);
     UsePort(port, portName, Board::VT1, o.dir, sim);
-    PrintView view(out, o.Flag(QStringLiteral("word")));
+    const bool word = o.Flag(QStringLiteral("word"));
+    PrintView print(out, word);
+    std::unique_ptr<CsvView> csv;
+    if (o.Flag(QStringLiteral("csv"))) csv = std::make_unique<CsvView>(out, word);
+    Vt1Debug::View& view = csv ? static_cast<Vt1Debug::View&>(*csv) : print;
     try {
         PortClaim claim(port, QStringLiteral("Debug"));
         Vt1Debug::Run(

@@ -2,6 +2,7 @@
 
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
+#include "board/terminallog.h"
 #include "board/terminaltext.h"
 #include "cli/simport.h"
 #include "common/settings.h"
@@ -26,6 +27,20 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
     if (rateIndex < 0)
         return Usage(err, QStringLiteral("--baud espera 2400, 4800, 9600 ou 19200: %1").arg(baud));
+
+    // --log FILE: what the board sends also goes to FILE (appended), with --timestamps and
+    // --hex as the terminal window's "Hora" and "Hex" views write their logs.
+    const QString logPath = o.Value(QStringLiteral("log"));
+    const bool hex = o.Flag(QStringLiteral("hex"));
+    const bool times = o.Flag(QStringLiteral("timestamps"));
+    if (logPath.isEmpty() && (hex || times))
+        return Usage(err, QStringLiteral("--timestamps e --hex valem para o --log"));
+    TerminalLog log;
+    if (!logPath.isEmpty() && !log.Open(logPath)) {
+        err << QStringLiteral("Erro gravando o arquivo %1").arg(logPath) << Qt::endl;
+        return kFileOrPort;
+    }
+    TerminalText::LogFormat logFormat(hex, times);
 
     Settings settings(Settings::PathIn(o.dir));
     std::unique_ptr<SimulatedBoard> sim;
@@ -56,6 +71,8 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
             bytes.truncate(port.ReadBytes(bytes.data(), n));
             out << TerminalText::Translate(bytes);
             out.flush();
+            if (log.IsOpen() && !log.Write(logFormat.Add(bytes, QTime::currentTime())))
+                throw VortanError(QStringLiteral("Erro gravando o arquivo %1").arg(logPath));
         });
     });
     // What comes on stdin goes out as it comes, byte for byte; its end ends the session.
@@ -89,6 +106,7 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
                .arg(portName, baud)
         << Qt::endl;
     loop.exec();
+    if (log.IsOpen()) log.Write(logFormat.Finish());
     try {
         ResetControl::Hold(port, true);
     } catch (const VortanError& e) {

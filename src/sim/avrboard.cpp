@@ -3,6 +3,8 @@
 #include "board/avrprogram.h"
 #include "sim/avrcore.h"
 
+#include <cmath>
+
 using namespace AvrProgram;
 
 namespace {
@@ -43,7 +45,31 @@ AvrBoard::AvrBoard(const AvrBoardOptions& options, QObject* parent)
                 c = char(c ^ 0x5A);
         Send(text);
     });
+    connect(&m_values, &QTimer::timeout, this, &AvrBoard::SendValues);
     StartProgram();
+}
+
+QByteArray AvrBoard::ValueLine(qint64 n) {
+    // One sine period and one sawtooth ramp every 200 lines.
+    const double sine = 100.0 * std::sin(2 * M_PI * double(n % 200) / 200.0);
+    return QStringLiteral("n:%1 seno:%2 serra:%3\r\n")
+        .arg(n)
+        .arg(sine, 0, 'f', 1)
+        .arg(n % 200 / 2)
+        .toLatin1();
+}
+
+void AvrBoard::SendValues() {
+    if (m_state != State::Running) return;
+    const qint64 due = m_valuesClock.elapsed() * m_opt.uartValuesPerSecond / 1000;
+    QByteArray text;
+    for (; m_valuesSent < due; ++m_valuesSent)
+        text += ValueLine(m_valuesSent);
+    if (text.isEmpty()) return;
+    if (Garbled(m_opt.uartBaud))
+        for (char& c : text)
+            c = char(c ^ 0x5A);
+    Send(text);
 }
 
 void AvrBoard::Problem(const QString& text) {
@@ -59,6 +85,7 @@ void AvrBoard::SetLines(bool dtr, bool rts) {
         EndSession();
         m_state = State::Reset;
         m_uart.stop();
+        m_values.stop();
         if (m_core) m_core->Stop();
     } else if (!held && m_state == State::Reset) {
         ++m_resets;
@@ -85,6 +112,11 @@ void AvrBoard::StartProgram() {
         return;
     }
     if (m_opt.uartIntervalMs > 0) m_uart.start(m_opt.uartIntervalMs);
+    if (m_opt.uartValuesPerSecond > 0) {
+        m_valuesClock.start();
+        m_valuesSent = 0;
+        m_values.start(10);
+    }
 }
 
 void AvrBoard::SetCore(AvrCore* core) {
@@ -130,6 +162,7 @@ void AvrBoard::HostFlushed() {
 void AvrBoard::EnterBoot() {
     m_state = State::Boot;
     m_uart.stop();
+    m_values.stop();
     if (m_core) m_core->Stop();
     m_wrongLeft = m_opt.wrongIds;
     m_silent = false;

@@ -28,6 +28,9 @@ struct AvrBoardOptions {
     QByteArray uartText;
     int uartIntervalMs = 1000;
     int uartBaud = 19200;
+    // The running program sends this many numbered value lines a second (0: none), for the
+    // terminal's plot: "n:<number> seno:<sine> serra:<sawtooth>" ending in CR LF.
+    int uartValuesPerSecond = 0;
     // The running program sends back every byte it receives.
     bool echo = false;
     // A boot loader that hears no command for this long gives up and starts the program;
@@ -78,6 +81,8 @@ public:
     // reset stays held).
     void PressReset();
     void SetUartText(const QByteArray& text) { m_opt.uartText = text; }
+    // The n-th value line (from 0) of uartValuesPerSecond.
+    static QByteArray ValueLine(qint64 n);
     // The program that runs is the one the boot loader received, on this simulated chip (not
     // owned), in place of the scripted text and echo.
     void SetCore(AvrCore* core);
@@ -99,6 +104,7 @@ private:
     void BootByte(quint8 byte);
     void Ack(quint8 command);
     void ToProgram(quint8 byte);
+    void SendValues();
     void Problem(const QString& text);
     bool Garbled(int expectedBaud) const { return Rate() != expectedBaud; }
 
@@ -112,6 +118,10 @@ private:
     QList<LineChange> m_lineChanges;
     QTimer m_uart;
     QTimer m_idle;
+    // Value lines: sent on a coarse timer, as many as are due since the program started.
+    QTimer m_values;
+    QElapsedTimer m_valuesClock;
+    qint64 m_valuesSent = 0;
 
     // Boot loader session.
     quint8 m_command = 0; // a command waiting for its data bytes

@@ -30,6 +30,8 @@ const QList<Option>& Vt1Options() {
          QStringLiteral("envia pacotes de debug com as variáveis b0..b13 (decimal)")},
         {QStringLiteral("debug-interval"), QStringLiteral("MS"),
          QStringLiteral("intervalo entre pacotes de debug (padrão 500)")},
+        {QStringLiteral("debug-step"), QStringLiteral("N"),
+         QStringLiteral("depois de cada pacote b0 sobe e b2 desce N")},
         {QStringLiteral("corrupt-echo"), QStringLiteral("N"),
          QStringLiteral("devolve errado o eco da posição N")},
         {QStringLiteral("silent"), QString(), QStringLiteral("não responde nada")},
@@ -111,6 +113,7 @@ int main(int argc, char* argv[]) {
     CommandLine::ValueReader values(p);
     values.Number(QStringLiteral("version"), 16, &o.version);
     values.Number(QStringLiteral("debug-interval"), 10, &o.debugIntervalMs);
+    values.Number(QStringLiteral("debug-step"), 10, &o.debugStep);
     values.Number(QStringLiteral("corrupt-echo"), 10, &o.corruptEchoAt);
     values.Number(QStringLiteral("announce-ms"), 10, &o.announceMs);
     values.Read(QStringLiteral("debug"), &o.debugVars, [](const QString& list, bool* ok) {

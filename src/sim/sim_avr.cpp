@@ -98,6 +98,9 @@ const QList<CommandLine::Option>& AvrSimOptions() {
           QStringLiteral("o programa em execução envia TEXTO pela serial")},
         O{QStringLiteral("uart-interval"), QStringLiteral("MS"),
           QStringLiteral("intervalo entre os envios (padrão 1000)")},
+        O{QStringLiteral("uart-values"), QStringLiteral("N"),
+          QStringLiteral("o programa envia N linhas numeradas de valores por segundo "
+                         "(\"n:1 seno:3.1 serra:0\"), para o gráfico do terminal")},
         O{QStringLiteral("uart-baud"), QStringLiteral("BPS"),
           QStringLiteral("velocidade da serial do programa (padrão 19200); em outra velocidade o "
                          "texto chega embaralhado")},
@@ -137,6 +140,8 @@ int RunAvrSim(const CommandLine::Parsed& p) {
     values.Read(QStringLiteral("uart"), &o.uartText, Unescape);
     values.Number(QStringLiteral("uart-interval"), 10, &o.uartIntervalMs);
     values.Number(QStringLiteral("uart-baud"), 10, &o.uartBaud);
+    values.Number(QStringLiteral("uart-values"), 10, &o.uartValuesPerSecond);
+    if (o.uartValuesPerSecond < 0) return Fail(QStringLiteral("valor inválido para --uart-values"));
     if (!values.Bad().isEmpty())
         return Fail(QStringLiteral("valor inválido para --%1").arg(values.Bad()));
     const bool run = p.Flag(QStringLiteral("run"));

@@ -107,4 +107,8 @@ QByteArray Vt1Board::DebugPacket(const QByteArray& vars) {
 
 void Vt1Board::SendDebugPacket() {
     Say(DebugPacket(m_opt.debugVars));
+    if (m_opt.debugStep != 0 && m_opt.debugVars.size() > 2) {
+        m_opt.debugVars[0] = char(quint8(m_opt.debugVars[0]) + m_opt.debugStep);
+        m_opt.debugVars[2] = char(quint8(m_opt.debugVars[2]) - m_opt.debugStep);
+    }
 }

@@ -19,6 +19,9 @@ struct Vt1BoardOptions {
     // b0..b13 of the debug packets the running program sends (empty: none).
     QByteArray debugVars;
     int debugIntervalMs = 500;
+    // After each debug packet b0 goes up and b2 down by this much (wrapping), so a plot of
+    // the packets moves (0: the values stay).
+    int debugStep = 0;
 };
 
 // A VT1 board: boot-time handshake, echoed EEPROM transfer, and debug packets from the

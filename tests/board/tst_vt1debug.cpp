@@ -46,6 +46,8 @@ public:
     void SetPanel(int i, const QString& text) override { Panels[i] = text; }
     void SetCaption(const QString& text) override { Caption = text; }
     bool WordView() const override { return Word; }
+    QList<QByteArray> Vars;
+    void PacketValues(const QByteArray& vars) override { Vars << vars; }
     void PacketDone(int n) override {
         Packets << Panels;
         if (OnPacket) OnPacket(n);
@@ -138,6 +140,9 @@ private slots:
         QCOMPARE(view.Packets.size(), packets);
         QCOMPARE(view.Panels[panel], text);
         QCOMPARE(view.Caption, QStringLiteral("Debug (%1)").arg(packets));
+        // The plot takes each packet's variables whole.
+        QCOMPARE(view.Vars.size(), packets);
+        QCOMPARE(view.Vars.last(), bytes.right(Vt1Debug::kPanels));
         QVERIFY(!port.IsOpen());
     }
 

@@ -199,6 +199,44 @@ private slots:
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitCode(), 0);
     }
+
+    // --log appends what the board sends to a file besides printing it: with --timestamps
+    // each line after its time, with --hex as hex lines (the last, unfinished one at the end).
+    void terminalLog_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line");
+        // The first lines may come before the rate is settled: some line must match.
+        const QString values = "n:\\d+ seno:-?\\d+\\.\\d serra:\\d+$";
+        QTest::newRow("text") << QStringList() << "^" + values;
+        QTest::newRow("times") << QStringList{"--timestamps"}
+                               << "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} " + values;
+        QTest::newRow("hex") << QStringList{"--hex"} << "^([0-9A-F]{2} ){16} .{16}$";
+    }
+    void terminalLog() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        StartSim({"--uart-values", "20"});
+        m_dir->Write("t.log", "antes\n");
+        QProcess p;
+        StartCli(p, QStringList{"terminal", "--port", m_device, "--log", m_dir->File("t.log")} +
+                        options);
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown += p.readAllStandardOutput()).contains("n:3 "), 5000);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(m_dir->Read("t.log")).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("antes"));
+        const QRegularExpression pattern(line);
+        QVERIFY2(std::any_of(lines.cbegin() + 1, lines.cend(),
+                             [&](const QString& l) { return pattern.match(l).hasMatch(); }),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(m_dir->Read("t.log").endsWith('\n'));
+
+        StartCli(p, {"terminal", "--port", m_device, "--hex"});
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 2);
+    }
 };
 
 QTEST_MAIN(TestCliProgram)

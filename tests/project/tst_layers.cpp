@@ -58,7 +58,8 @@ QSet<QString> WidgetHeaders() {
     QSet<QString> names;
     for (const QString& dir : QString::fromUtf8(VORTAN_WIDGET_INCLUDES).split(QLatin1Char('|'))) {
         if (!dir.endsWith(QLatin1String("QtWidgets")) &&
-            !dir.endsWith(QLatin1String("QtPrintSupport")))
+            !dir.endsWith(QLatin1String("QtPrintSupport")) &&
+            !dir.endsWith(QLatin1String("QtCharts")))
             continue;
         const QString module = QFileInfo(dir).fileName();
         const QStringList entries = QDir(dir).entryList(QDir::Files);

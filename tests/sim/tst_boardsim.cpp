@@ -1,3 +1,5 @@
+#include "support/verifycmp.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -145,6 +147,43 @@ private slots:
         lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral(" w0 = 00513 $0201 "));
         QCOMPARE(lines.value(1), QStringLiteral(" w0 =%0000001000000001"));
+    }
+
+    // --csv prints the debug window's CSV: the header, then one row per packet, the time from
+    // the first packet in milliseconds.
+    void debugCsv() {
+        const QString dev = StartSim({QStringLiteral("--debug"),
+                                      QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,255"),
+                                      QStringLiteral("--debug-interval"), QStringLiteral("50"),
+                                      QStringLiteral("--debug-step"), QStringLiteral("1")});
+        for (bool word : {false, true}) {
+            QStringList args{
+                QStringLiteral("debug"), QStringLiteral("--port"),  dev,
+                QStringLiteral("--csv"), QStringLiteral("--count"), QStringLiteral("3")};
+            if (word) args << QStringLiteral("--word");
+            const Result r = Cli(args);
+            QCOMPARE(r.code, 0);
+            const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 4);
+            QCOMPARE(lines[0], word ? QStringLiteral("tempo_ms,w0,w1,w2,w3,w4,w5,w6")
+                                    : QStringLiteral("tempo_ms,b0,b1,b2,b3,b4,b5,b6,b7,b8,b9,"
+                                                     "b10,b11,b12,b13"));
+            QList<qint64> times;
+            QList<int> b0;
+            for (const QString& row : lines.mid(1)) {
+                const QStringList cells = row.split(QLatin1Char(','));
+                QCOMPARE(cells.size(), word ? 8 : 15);
+                times << cells[0].toLongLong();
+                // b0 rises by one a packet; w6 = 13 + 256 x 255.
+                b0 << (word ? cells[1].toInt() % 256 : cells[1].toInt());
+                QCOMPARE(cells.last(), word ? QStringLiteral("65293") : QStringLiteral("255"));
+            }
+            QCOMPARE(times[0], 0);
+            VERIFY_CMP(times[1], >, times[0]);
+            VERIFY_CMP(times[2], >, times[1]);
+            QCOMPARE(b0[1], (b0[0] + 1) % 256);
+            QCOMPARE(b0[2], (b0[0] + 2) % 256);
+        }
     }
 };
 

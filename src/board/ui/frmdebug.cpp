@@ -1,9 +1,11 @@
 #include "board/ui/frmdebug.h"
 
 #include "board/serialport.h"
+#include "board/ui/debugplot.h"
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -52,13 +54,26 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
     connect(cmdFechar, &QPushButton::clicked, this, &frmDebug::cmdFecharClick);
 
+    chkGrafico = new QCheckBox(QString::fromUtf8("Gráfico"), this);
+    chkGrafico->setObjectName(QStringLiteral("chkGrafico"));
+    Grafico = new DebugPlot(dialogs, this);
+    Grafico->setVisible(false);
+    Grafico->setMinimumWidth(520);
+    connect(chkGrafico, &QCheckBox::toggled, this, [this](bool on) {
+        Grafico->setVisible(on);
+        if (!on) resize(minimumSizeHint());
+    });
+    connect(opWord, &QRadioButton::toggled, Grafico, &DebugPlot::SetWord);
+
     auto* side = new QVBoxLayout;
     side->addWidget(mode);
+    side->addWidget(chkGrafico);
     side->addStretch();
     side->addWidget(cmdFechar);
     auto* top = new QHBoxLayout(this);
     top->addLayout(panels);
     top->addLayout(side);
+    top->addWidget(Grafico, 1);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -77,6 +92,10 @@ bool frmDebug::WordView() const {
     return opWord->isChecked();
 }
 
+void frmDebug::PacketValues(const QByteArray& vars) {
+    Grafico->Add(vars);
+}
+
 void frmDebug::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -85,6 +104,9 @@ void frmDebug::changeEvent(QEvent* event) {
 
 void frmDebug::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The plot and its CSV hold the packets since the window opened (not since it was
+    // restored from an icon).
+    if (!event->spontaneous()) Grafico->Restart();
     // Without a window manager the window may never be activated; the showing starts the
     // loop as well (only one runs).
     QTimer::singleShot(0, this, &frmDebug::FormActivate);

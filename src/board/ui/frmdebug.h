@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 
+class DebugPlot;
 class Dialogs;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +29,9 @@ public:
     QRadioButton* opByte = nullptr;
     QRadioButton* opWord = nullptr;
     QTimer* Timer1 = nullptr;
+    // "Gráfico": shows the plot beside the panels.
+    QCheckBox* chkGrafico = nullptr;
+    DebugPlot* Grafico = nullptr;
 
     // The receive loop (returns when it ends). Does nothing when a loop already runs or has
     // run during this showing.
@@ -38,6 +43,7 @@ public:
     void SetPanel(int i, const QString& text) override;
     void SetCaption(const QString& text) override;
     bool WordView() const override;
+    void PacketValues(const QByteArray& vars) override;
 
 public slots:
     void cmdFecharClick();

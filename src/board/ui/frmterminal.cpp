@@ -3,6 +3,7 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
+#include "board/ui/terminalplot.h"
 #include "common/cp1252.h"
 #include "common/dialogs.h"
 #include "common/vortanerror.h"
@@ -10,9 +11,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextCursor>
 #include <QToolButton>
@@ -82,17 +88,31 @@ frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
 
     m_batch.setSingleShot(true);
     connect(&m_batch, &QTimer::timeout, this, &frmTerminal::FlushReceived);
+    CreateExtras();
     FormCreate();
 }
 
 void frmTerminal::FormCreate() {
     Memo1->setGeometry(5, 33, width() - 10, height() - 148);
+    MemoHex->setGeometry(Memo1->geometry());
     const int top = Memo1->geometry().bottom() + 6;
-    Memo2->setGeometry(5, top, width() - 10, height() - top - 5);
+    // The line row takes the bottom of the typing area's place.
+    constexpr int kRow = 26;
+    Memo2->setGeometry(5, top, width() - 10, height() - top - 5 - kRow - 4);
+    const int row = height() - 5 - kRow;
+    txtLinha->setGeometry(5, row, 330, kRow);
+    cboFimLinha->setGeometry(340, row, 80, kRow);
+    cmdEnviar->setGeometry(425, row, 70, kRow);
+    barEnvio->setGeometry(500, row, width() - 505, kRow);
 }
 
 void frmTerminal::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The plot and its CSV hold the lines since the window opened.
+    if (!event->spontaneous()) {
+        m_numbers.Reset();
+        m_steady.invalidate();
+    }
     // The rate is applied at every showing, also where no window manager activates it.
     FormActivate();
 }
@@ -105,6 +125,13 @@ void frmTerminal::changeEvent(QEvent* event) {
 void frmTerminal::hideEvent(QHideEvent* event) {
     // What arrived up to the closing stays in the receive area for the next showing.
     FlushReceived();
+    if (!event->spontaneous()) {
+        // Nothing is received while the window is closed: the log and a file being sent
+        // end with it.
+        m_sender.Stop();
+        StopLog();
+        Grafico->hide();
+    }
     QDialog::hideEvent(event);
 }
 
@@ -120,6 +147,12 @@ void frmTerminal::ComboBox1Change() {
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_sender.Sending() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Escape stops a file being sent, and does nothing else then.
+        m_sender.Stop();
+        return true;
+    }
     if (watched == Memo2 && event->type() == QEvent::KeyPress) {
         // Memo2KeyPress: each typed character goes out as its single byte (Enter as CR,
         // Backspace as 0x08) while the reset is released; the typing area shows it anyway.
@@ -148,25 +181,58 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
 }
 
 void frmTerminal::Received(const QByteArray& bytes) {
-    m_pending += TerminalText::Translate(bytes);
+    if (!m_steady.isValid()) m_steady.start();
+    // Times are taken as the bytes arrive, not when their batch is shown.
+    const QTime now = QTime::currentTime();
+    const bool hora = cmdHora->isChecked();
+    m_pending += m_stamper.Stamp(TerminalText::Translate(bytes), hora ? now : QTime());
+    m_recent.append({now, bytes});
+    m_recentBytes += bytes.size();
+    while (m_recentBytes - m_recent.first().bytes.size() >= kHexKeepBytes) {
+        m_recentBytes -= m_recent.first().bytes.size();
+        m_recent.removeFirst();
+    }
+    if (cmdHex->isChecked())
+        m_pendingHex += m_hex.Append(bytes, hora ? TerminalText::TimePrefix(now) : QString());
+    if (m_logFormat) m_pendingLog += m_logFormat->Add(bytes, now);
+    m_numbers.Feed(bytes, m_steady.elapsed());
     if (!m_batch.isActive()) m_batch.start(kBatchMs);
 }
 
 void frmTerminal::FlushReceived() {
     m_batch.stop();
-    if (m_pending.isEmpty()) return;
-    QTextCursor c(Memo1->document());
+    if (!m_pending.isEmpty()) {
+        QTextCursor c(Memo1->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(m_pending);
+        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+        m_pending.clear();
+    }
+    LogText(m_pendingLog);
+    m_pendingLog.clear();
+    if (!cmdHex->isChecked()) return;
+    // The unfinished hex line is drawn again with the bytes that joined it.
+    QTextCursor c(MemoHex->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(m_pending);
-    m_pending.clear();
-    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    if (m_hexPartialShown) c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(m_pendingHex + m_hex.Partial());
+    m_hexPartialShown = !m_hex.Partial().isEmpty();
+    MemoHex->verticalScrollBar()->setValue(MemoHex->verticalScrollBar()->maximum());
+    m_pendingHex.clear();
 }
 
 void frmTerminal::SpeedButton1Click() {
     // Bytes waiting for their batch were received before the clearing: they go too.
     m_batch.stop();
     m_pending.clear();
+    m_pendingHex.clear();
+    m_recent.clear();
+    m_recentBytes = 0;
+    m_stamper.Reset();
+    m_hex.Reset();
+    m_hexPartialShown = false;
     Memo1->clear();
+    MemoHex->clear();
     Memo2->clear();
 }
 
@@ -189,6 +255,7 @@ void frmTerminal::cmdResetOffClick() {
 }
 
 void frmTerminal::cmdEndClick() {
+    m_sender.Stop();
     if (m_port->IsOpen()) cmdResetOffClick();
     accept();
 }

@@ -1,0 +1,95 @@
+#include "board/ui/debugplot.h"
+
+#include "board/ui/plotview.h"
+#include "common/dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+DebugPlot::DebugPlot(Dialogs* dialogs, QWidget* parent) : QWidget(parent), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("DebugPlot"));
+    for (bool word : {false, true}) {
+        PlotData& data = word ? m_words : m_bytes;
+        for (const QString& name : Vt1Debug::Names(word))
+            data.SeriesIndex(name);
+    }
+    auto* boxes = new QGridLayout;
+    boxes->setSpacing(2);
+    for (int i = 0; i < Vt1Debug::kPanels; ++i) {
+        chkVar[i] = new QCheckBox(this);
+        chkVar[i]->setObjectName(QStringLiteral("chkVar%1").arg(i));
+        // b0 is ticked at first, so the plot shows something as soon as packets come.
+        chkVar[i]->setChecked(i == 0);
+        boxes->addWidget(chkVar[i], i % 7, i / 7);
+        connect(chkVar[i], &QCheckBox::toggled, this, [this] { Grafico->Refresh(); });
+    }
+    Grafico = new PlotView(this);
+    Grafico->SetData(&m_bytes);
+    Grafico->SetShown([this](int i) { return chkVar[i]->isChecked(); });
+    connect(Grafico, &PlotView::ClearRequested, this, [this] {
+        m_bytes.Clear(true);
+        m_words.Clear(true);
+        Grafico->Refresh();
+    });
+    cmdSalvarCsv = new QPushButton(QStringLiteral("Salvar CSV..."), this);
+    cmdSalvarCsv->setObjectName(QStringLiteral("cmdSalvarCsv"));
+    connect(cmdSalvarCsv, &QPushButton::clicked, this, &DebugPlot::cmdSalvarCsvClick);
+    Grafico->Buttons()->addWidget(cmdSalvarCsv);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(boxes);
+    left->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(left);
+    layout->addWidget(Grafico, 1);
+    SetWord(false);
+}
+
+void DebugPlot::SetWord(bool word) {
+    m_word = word;
+    const QStringList names = Vt1Debug::Names(word);
+    for (int i = 0; i < Vt1Debug::kPanels; ++i) {
+        chkVar[i]->setVisible(i < names.size());
+        if (i < names.size()) chkVar[i]->setText(names[i]);
+    }
+    Grafico->SetData(word ? &m_words : &m_bytes);
+    Grafico->Refresh();
+}
+
+void DebugPlot::Add(const QByteArray& vars) {
+    if (m_packets.isEmpty()) m_clock.start();
+    const qint64 ms = m_clock.elapsed();
+    m_packets.append({ms, vars});
+    for (bool word : {false, true}) {
+        PlotData& data = word ? m_words : m_bytes;
+        const QList<int> values = Vt1Debug::Values(vars, word);
+        for (int i = 0; i < values.size(); ++i)
+            data.Append(i, ms / 1000.0, values[i]);
+    }
+}
+
+void DebugPlot::Restart() {
+    m_packets.clear();
+    m_bytes.Clear(true);
+    m_words.Clear(true);
+    Grafico->Refresh();
+}
+
+bool DebugPlot::SaveCsv(const QString& path) {
+    QString text = Vt1Debug::CsvHeader(m_word) + QLatin1Char('\n');
+    for (const Packet& p : std::as_const(m_packets))
+        text += Vt1Debug::CsvRow(p.ms, p.vars, m_word) + QLatin1Char('\n');
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(text.toLatin1()) >= 0 && f.commit()) return true;
+    m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
+    return false;
+}
+
+void DebugPlot::cmdSalvarCsvClick() {
+    const QString path = PlotView::AskCsvPath(*m_dialogs, QStringLiteral("debug.csv"));
+    if (!path.isEmpty()) SaveCsv(path);
+}

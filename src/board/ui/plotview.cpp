@@ -1,0 +1,154 @@
+#include "board/ui/plotview.h"
+
+#include "board/plotdata.h"
+#include "common/dialogs.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+#include <limits>
+
+PlotView::PlotView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PlotView"));
+    m_chart = new QChart;
+    m_chart->legend()->setAlignment(Qt::AlignTop);
+    m_chart->setMargins(QMargins(4, 4, 4, 4));
+    m_x = new QValueAxis;
+    m_x->setTitleText(QStringLiteral("tempo (s)"));
+    m_x->setLabelFormat(QStringLiteral("%.1f"));
+    m_y = new QValueAxis;
+    m_chart->addAxis(m_x, Qt::AlignBottom);
+    m_chart->addAxis(m_y, Qt::AlignLeft);
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("chtGrafico"));
+    m_view->setRenderHint(QPainter::Antialiasing, false);
+    m_view->setMinimumSize(320, 200);
+
+    chkAutoescala = new QCheckBox(QStringLiteral("Autoescala"), this);
+    chkAutoescala->setObjectName(QStringLiteral("chkAutoescala"));
+    chkAutoescala->setChecked(true);
+    cmdPausar = new QPushButton(QStringLiteral("Pausar"), this);
+    cmdPausar->setObjectName(QStringLiteral("cmdPausar"));
+    cmdPausar->setCheckable(true);
+    cmdLimpar = new QPushButton(QStringLiteral("Limpar"), this);
+    cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
+    connect(cmdLimpar, &QPushButton::clicked, this, &PlotView::ClearRequested);
+    // Without autoescala the axes stay where they are and a dragged rectangle zooms in.
+    connect(chkAutoescala, &QCheckBox::toggled, this, [this](bool on) {
+        m_view->setRubberBand(on ? QChartView::NoRubberBand : QChartView::RectangleRubberBand);
+        if (on) Refresh();
+    });
+    connect(cmdPausar, &QPushButton::toggled, this, [this](bool paused) {
+        if (!paused) Refresh();
+    });
+
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(chkAutoescala);
+    m_buttons->addWidget(cmdPausar);
+    m_buttons->addWidget(cmdLimpar);
+    m_buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(m_buttons);
+
+    m_timer.setInterval(1000 / kFps);
+    connect(&m_timer, &QTimer::timeout, this, &PlotView::Tick);
+}
+
+void PlotView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_timer.start();
+    Tick();
+}
+
+void PlotView::hideEvent(QHideEvent* event) {
+    m_timer.stop();
+    QWidget::hideEvent(event);
+}
+
+void PlotView::SetData(const PlotData* data) {
+    m_data = data;
+    m_drawnVersion = ~quint64(0);
+}
+
+void PlotView::SetShown(std::function<bool(int)> shown) {
+    m_shown = std::move(shown);
+    m_drawnVersion = ~quint64(0);
+}
+
+void PlotView::Tick() {
+    if (!m_data || !isVisible() || cmdPausar->isChecked()) return;
+    if (m_data->Version() == m_drawnVersion) return;
+    Refresh();
+}
+
+void PlotView::Refresh() {
+    if (!m_data) return;
+    m_drawnVersion = m_data->Version();
+    // One curve per series; series the data dropped ("Limpar") lose their curves.
+    while (m_series.size() > m_data->Count()) {
+        QLineSeries* s = m_series.takeLast();
+        m_chart->removeSeries(s);
+        delete s;
+    }
+    while (m_series.size() < m_data->Count()) {
+        auto* s = new QLineSeries;
+        m_chart->addSeries(s);
+        s->attachAxis(m_x);
+        s->attachAxis(m_y);
+        m_series.append(s);
+    }
+    const bool autoscale = chkAutoescala->isChecked();
+    const double t1 = m_data->LastTime();
+    const double t0 = m_data->FirstTime();
+    const double from = autoscale ? t0 : m_x->min();
+    const double to = autoscale ? t1 : m_x->max();
+    const int buckets = qMax(16, int(m_chart->plotArea().width()) / 2);
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (int i = 0; i < m_series.size(); ++i) {
+        QLineSeries* s = m_series[i];
+        if (s->name() != m_data->Names()[i]) s->setName(m_data->Names()[i]);
+        const bool shown = !m_shown || m_shown(i);
+        s->setVisible(shown);
+        if (!shown) continue;
+        const QList<QPointF> points = Envelope(m_data->Series(i), from, to, buckets);
+        for (const QPointF& p : points) {
+            lo = std::min(lo, p.y());
+            hi = std::max(hi, p.y());
+        }
+        s->replace(points);
+    }
+    if (!autoscale) return;
+    m_x->setRange(t0, t1 > t0 ? t1 : t0 + 1);
+    if (std::isinf(lo)) {
+        lo = 0;
+        hi = 1;
+    }
+    // A margin so a flat line is not drawn on the frame.
+    const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.05);
+    m_y->setRange(lo - pad, hi + pad);
+}
+
+bool PlotView::SaveImage(const QString& path) {
+    // A paused plot is saved as it stands.
+    if (!cmdPausar->isChecked()) Refresh();
+    return m_view->grab().save(path, "PNG");
+}
+
+QString PlotView::AskCsvPath(Dialogs& dialogs, const QString& fileName) {
+    Dialogs::FileSpec spec;
+    spec.Title = QStringLiteral("Salvar CSV");
+    spec.Filter = QStringLiteral("Arquivos CSV (*.csv)|*.csv");
+    spec.DefaultExt = QStringLiteral(".csv");
+    spec.FileName = fileName;
+    return dialogs.SaveFileName(spec);
+}

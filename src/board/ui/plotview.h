@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class Dialogs;
+class PlotData;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QHBoxLayout;
+class QLineSeries;
+class QPushButton;
+class QValueAxis;
+
+// A live plot of a PlotData: one curve per series against time in seconds, with
+// "Autoescala", "Pausar" and "Limpar" under it. It repaints on a timer, at most kFps times a
+// second and only when the data moved, and draws at most two points per pixel column of each
+// curve, so a board pouring out numbers costs the same as a slow one.
+class PlotView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFps = 30;
+
+    explicit PlotView(QWidget* parent = nullptr);
+
+    // The data drawn (owned by the caller) and which of its series are shown (all when no
+    // filter is set).
+    void SetData(const PlotData* data);
+    void SetShown(std::function<bool(int)> shown);
+    // Draws the data as it is now (also when paused or hidden): the tests and the image file.
+    void Refresh();
+
+    QChartView* View() const { return m_view; }
+    QChart* Chart() const { return m_chart; }
+    QCheckBox* chkAutoescala = nullptr;
+    QPushButton* cmdPausar = nullptr;
+    QPushButton* cmdLimpar = nullptr;
+    // The row of buttons, for a window's own ("Salvar CSV...").
+    QHBoxLayout* Buttons() const { return m_buttons; }
+
+    // The plot as a PNG file; false when it could not be written.
+    bool SaveImage(const QString& path);
+    // Asks where to save a plot's CSV (empty when cancelled).
+    static QString AskCsvPath(Dialogs& dialogs, const QString& fileName);
+
+signals:
+    // "Limpar": the owner empties the data.
+    void ClearRequested();
+
+protected:
+    // The repaint timer runs only while the plot is shown.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Tick();
+
+    const PlotData* m_data = nullptr;
+    std::function<bool(int)> m_shown;
+    QChart* m_chart = nullptr;
+    QChartView* m_view = nullptr;
+    QValueAxis* m_x = nullptr;
+    QValueAxis* m_y = nullptr;
+    QList<QLineSeries*> m_series;
+    QHBoxLayout* m_buttons = nullptr;
+    QTimer m_timer;
+    quint64 m_drawnVersion = ~quint64(0);
+};

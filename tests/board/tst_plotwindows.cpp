@@ -1,0 +1,267 @@
+#include "board/plotdata.h"
+#include "board/serialport.h"
+#include "board/ui/debugplot.h"
+#include "board/ui/frmterminal.h"
+#include "board/ui/plotview.h"
+#include "board/ui/terminalplot.h"
+#include "sim/avrboard.h"
+#include "sim/simbackend.h"
+#include "support/scripteddialogs.h"
+#include "support/verifycmp.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// The terminal's views and tools (hex, time, log, line and file sending, the plot) and the
+// debug window's plot, on a simulated AVR board behind the port.
+class TestPlotWindows : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<AvrBoard> m_board;
+    std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<frmTerminal> m_terminal;
+    QByteArray m_boardGot;
+
+    frmTerminal& Terminal() { return *m_terminal; }
+    void Receive(const QByteArray& bytes) {
+        m_terminal->Received(bytes);
+        m_terminal->FlushReceived();
+    }
+    QByteArray FileText(const QString& name) {
+        QFile f(m_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(sem arquivo)");
+    }
+
+private slots:
+    void init() {
+        m_dialogs = ScriptedDialogs();
+        AvrBoardOptions o;
+        o.uartIntervalMs = 0;
+        m_board = std::make_unique<AvrBoard>(o);
+        m_boardGot.clear();
+        connect(m_board.get(), &AvrBoard::ProgramReceived, this,
+                [this](const QByteArray& b) { m_boardGot += b; });
+        m_port = std::make_unique<SerialPort>();
+        m_port->SetBackendFactory([this] { return std::make_unique<SimBackend>(m_board.get()); });
+        m_terminal = std::make_unique<frmTerminal>(m_port.get(), &m_dialogs);
+        m_terminal->show();
+        m_terminal->cmdResetOnClick();
+        QVERIFY(m_port->IsOpen());
+    }
+    void cleanup() {
+        m_terminal.reset();
+        m_port.reset();
+        m_board.reset();
+    }
+
+    void timeAndHexViews() {
+        frmTerminal& t = Terminal();
+        Receive("A\r\n");
+        t.cmdHora->setChecked(true);
+        Receive("B\r\nC");
+        const QStringList lines = t.Memo1->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("A"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d B$"))
+                     .match(lines[1])
+                     .hasMatch(),
+                 qPrintable(lines[1]));
+        QCOMPARE(lines[2].mid(13), QStringLiteral("C"));
+
+        // The hex view shows what came before it was switched on, and the unfinished line
+        // grows in place.
+        t.cmdHora->setChecked(false);
+        t.cmdHex->click();
+        QVERIFY(t.MemoHex->isVisibleTo(&t));
+        QVERIFY(!t.Memo1->isVisibleTo(&t));
+        QVERIFY2(t.MemoHex->toPlainText().endsWith(QStringLiteral("0D 0A 43  ") +
+                                                   QString(27, QLatin1Char(' ')) +
+                                                   QStringLiteral("A..B..C")),
+                 qPrintable(t.MemoHex->toPlainText()));
+        Receive("0123456789");
+        QCOMPARE(t.MemoHex->document()->blockCount(), 2);
+        QCOMPARE(t.MemoHex->toPlainText().split(QLatin1Char('\n')),
+                 (QStringList{TerminalText::HexLayout::Line("A\r\nB\r\nC012345678"),
+                              TerminalText::HexLayout::Line("9")}));
+        // The text view goes on meanwhile.
+        QVERIFY(t.Memo1->toPlainText().endsWith(QStringLiteral("C0123456789")));
+        t.SpeedButton1Click();
+        QCOMPARE(t.MemoHex->toPlainText(), QString());
+    }
+
+    void logFollowsTheView() {
+        frmTerminal& t = Terminal();
+        const QString path = m_dir.filePath(QStringLiteral("a.log"));
+        QFile::remove(path);
+        Receive("antes\r\n");
+        m_dialogs.SaveNames << path;
+        t.cmdLog->click();
+        QVERIFY(t.Logging());
+        QCOMPARE(t.cmdLog->text(), QStringLiteral("Parar log"));
+        Receive("um\r\ndo");
+        QCOMPARE(FileText(QStringLiteral("a.log")), QByteArray("um\ndo"));
+        t.cmdHex->click();
+        Receive("is\r\n");
+        t.cmdLog->click();
+        QVERIFY(!t.Logging());
+        // In the hex view the log takes hex lines; the one unfinished goes out at the stop.
+        QCOMPARE(FileText(QStringLiteral("a.log")),
+                 QByteArray("um\ndo\n") + TerminalText::HexLayout::Line("is\r\n").toUtf8() + '\n');
+        // A second log on the same file appends.
+        m_dialogs.SaveNames << path;
+        t.cmdLog->click();
+        t.cmdHex->click();
+        Receive("fim\r\n");
+        t.cmdLog->click();
+        QVERIFY(FileText(QStringLiteral("a.log")).endsWith("\nfim\n"));
+
+        m_dialogs.SaveNames << m_dir.path(); // a folder: cannot be a log
+        t.cmdLog->click();
+        QVERIFY(!t.Logging());
+        QCOMPARE(m_dialogs.Texts(), QStringList{QStringLiteral("Erro gravando o arquivo")});
+    }
+
+    void sendLine_data() {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nenhum") << 0 << QByteArray("liga 5");
+        QTest::newRow("CR") << 1 << QByteArray("liga 5\r");
+        QTest::newRow("LF") << 2 << QByteArray("liga 5\n");
+        QTest::newRow("CR LF") << 3 << QByteArray("liga 5\r\n");
+    }
+    void sendLine() {
+        QFETCH(int, end);
+        QFETCH(QByteArray, sent);
+        frmTerminal& t = Terminal();
+        QCOMPARE(t.cboFimLinha->itemText(end), (QStringList{"nenhum", "CR", "LF", "CR LF"}[end]));
+        t.cboFimLinha->setCurrentIndex(end);
+        t.txtLinha->setText(QStringLiteral("liga 5"));
+        QTest::keyClick(t.txtLinha, Qt::Key_Return);
+        QTRY_COMPARE(m_boardGot, sent);
+        QCOMPARE(t.txtLinha->text(), QString());
+        // Reset held: the port is closed and nothing goes.
+        t.cmdResetOffClick();
+        t.txtLinha->setText(QStringLiteral("x"));
+        t.cmdEnviarClick();
+        QTest::qWait(20);
+        QCOMPARE(m_boardGot, sent);
+    }
+
+    void sendFile() {
+        frmTerminal& t = Terminal();
+        QByteArray data;
+        for (int i = 0; i < 200; ++i)
+            data.append(char('a' + i % 26));
+        QElapsedTimer clock;
+        clock.start();
+        t.SendFile(data);
+        QVERIFY(t.SendingFile());
+        QVERIFY(t.barEnvio->isVisibleTo(&t));
+        QTRY_VERIFY(!t.SendingFile());
+        // 200 bytes at 19200 baud take about 104 ms on the line.
+        VERIFY_CMP(clock.elapsed(), >=, 90);
+        QTRY_COMPARE(m_boardGot, data);
+        QVERIFY(!t.barEnvio->isVisibleTo(&t));
+
+        // Escape stops a long one and is not sent.
+        m_boardGot.clear();
+        t.SendFile(QByteArray(20000, 'z'));
+        QTest::qWait(60);
+        QTest::keyClick(t.Memo2, Qt::Key_Escape);
+        QVERIFY(!t.SendingFile());
+        QVERIFY(!t.cmdEnviarArquivo->isChecked());
+        QTest::qWait(20);
+        VERIFY_CMP(m_boardGot.size(), <, 2000);
+        QVERIFY(!m_boardGot.contains('\x1B'));
+        QVERIFY(t.isVisible());
+    }
+
+    void terminalPlot() {
+        frmTerminal& t = Terminal();
+        Receive("Iniciando...\r\n");
+        for (int i = 0; i < 50; ++i)
+            m_terminal->Received(AvrBoard::ValueLine(i));
+        t.cmdGrafico->click();
+        TerminalPlot& g = *t.Grafico;
+        QVERIFY(g.isVisible());
+        const QList<QAbstractSeries*> curves = g.Grafico->Chart()->series();
+        QCOMPARE(curves.size(), 3);
+        QCOMPARE(curves[1]->name(), QStringLiteral("seno"));
+        QCOMPARE(static_cast<QLineSeries*>(curves[0])->count(), 50);
+
+        m_dialogs.SaveNames << m_dir.filePath(QStringLiteral("g.png"))
+                            << m_dir.filePath(QStringLiteral("g.csv"));
+        g.cmdSalvarImagemClick();
+        QImage image(m_dir.filePath(QStringLiteral("g.png")));
+        VERIFY_CMP(image.width(), >=, 320);
+        g.cmdSalvarCsvClick();
+        const QList<QByteArray> rows = FileText(QStringLiteral("g.csv")).split('\n');
+        QCOMPARE(rows[0], QByteArray("tempo_ms,n,seno,serra"));
+        QCOMPARE(rows.size(), 52); // header, 50 rows, the empty piece after the last line end
+        QVERIFY(rows[2].endsWith(",1,3.1,0"));
+
+        // "Limpar" empties the plot, not the record.
+        g.Grafico->cmdLimpar->click();
+        QCOMPARE(g.Grafico->Chart()->series().size(), 0);
+        QCOMPARE(t.Numbers().Data().Count(), 0);
+        QCOMPARE(t.Numbers().Record().Rows(), 50);
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    void debugPlot() {
+        DebugPlot plot(&m_dialogs);
+        plot.show();
+        QByteArray vars(14, '\0');
+        for (int i = 0; i < 5; ++i) {
+            vars[0] = char(i * 10);
+            vars[1] = char(1);
+            plot.Add(vars);
+        }
+        plot.Grafico->Refresh();
+        const auto shown = [&plot] {
+            int n = 0;
+            for (QAbstractSeries* s : plot.Grafico->Chart()->series())
+                n += s->isVisible();
+            return n;
+        };
+        QCOMPARE(plot.Grafico->Chart()->series().size(), 14);
+        QCOMPARE(shown(), 1);
+        plot.chkVar[13]->setChecked(true);
+        QCOMPARE(shown(), 2);
+
+        plot.SetWord(true);
+        QCOMPARE(plot.chkVar[0]->text(), QStringLiteral("w0"));
+        QVERIFY(!plot.chkVar[7]->isVisibleTo(&plot));
+        QCOMPARE(plot.Grafico->Chart()->series().size(), 7);
+        const auto* w0 = static_cast<QLineSeries*>(plot.Grafico->Chart()->series()[0]);
+        QCOMPARE(w0->at(4).y(), 40.0 + 256);
+
+        // "Limpar" leaves the CSV whole; its columns follow the view.
+        plot.Grafico->cmdLimpar->click();
+        QCOMPARE(w0->count(), 0);
+        m_dialogs.SaveNames << m_dir.filePath(QStringLiteral("d.csv"));
+        plot.cmdSalvarCsvClick();
+        const QList<QByteArray> rows = FileText(QStringLiteral("d.csv")).split('\n');
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows[0], QByteArray("tempo_ms,w0,w1,w2,w3,w4,w5,w6"));
+        QVERIFY2(rows[5].endsWith(",296,0,0,0,0,0,0"), rows[5].constData());
+        QVERIFY(rows[1].startsWith("0,"));
+        plot.Restart();
+        QCOMPARE(plot.Packets(), 0);
+    }
+};
+
+QTEST_MAIN(TestPlotWindows)
+#include "tst_plotwindows.moc"
