@@ -1,9 +1,12 @@
 // The source editor's colouring cost: one full repaint of the visible lines and one typed
 // character, for files of 1,000, 10,000 and 100,000 lines in a window of about 40 lines.
-// The cost should follow the visible lines, not the file.
+// The cost should follow the visible lines, not the file. The same with the line numbers
+// and the find bar's highlights on screen, up to 1,000,000 lines; and "Substituir tudo".
 #include "benchcommon.h"
 #include "editor/highlight.h"
 #include "editor/ui/colormemo.h"
+#include "editor/ui/findbar.h"
+#include "editor/ui/linenumbergutter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -102,10 +105,62 @@ void BM_TypedCharacter(benchmark::State& state) {
     state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
 }
 
+// A typed character with the line numbers shown and about 50 matches of the find bar
+// highlighted on screen.
+void BM_TypedCharacterGutterFind(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    auto* gutter = new LineNumberGutter(e.memo);
+    auto* bar = new FindBar(e.memo, &e.top);
+    bar->setGeometry(0, e.memo->height(), 700, bar->sizeHint().height());
+    bar->Open(false);
+    bar->SetOptions(
+        {QStringLiteral("pause|next|goto|serout|toggle|lookup|sound"), false, true, true});
+    e.memo->setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        e.Key(Qt::Key_X, QStringLiteral("x"));
+        QApplication::processEvents();
+        state.PauseTiming();
+        e.Key(Qt::Key_Backspace, QString(QChar(8)));
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["highlighted"] = bar->HighlightCount();
+    state.counters["gutter_width"] = gutter->GutterWidth();
+}
+
+// "Substituir tudo" of 10,000 matches in a 100,000-line file: one in ten lines holds the word.
+void BM_ReplaceAll(benchmark::State& state) {
+    Editor e(100000);
+    QStringList lines = MakeSource(100000);
+    for (int i = 0; i < lines.size(); i += 10)
+        lines[i].replace(0, 5, QStringLiteral("marca"));
+    auto* bar = new FindBar(e.memo, &e.top);
+    bar->Open(true);
+    bar->SetOptions({QStringLiteral("marca"), false, false, false});
+    bar->SetReplaceText(QStringLiteral("troca"));
+    int replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.memo->SetLines(lines);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        replaced = bar->ReplaceAll();
+        QApplication::processEvents(); // the repaint and the highlights that follow
+    }
+    state.counters["replaced"] = replaced;
+}
+
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedCharacterGutterFind)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

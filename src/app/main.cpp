@@ -1,4 +1,5 @@
 #include "help/ui/frmabout.h"
+#include "workspace/startargs.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QApplication>
@@ -8,16 +9,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Compilador Vortan"));
     QApplication::setApplicationVersion(QStringLiteral(VORTAN_VERSION));
-    const QStringList args = QApplication::arguments();
-    // First argument "debug" (any case): the builds keep their temporary files.
-    const bool debugMode =
-        args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
+    // "vortan [debug] [FILE]": debug keeps the builds' temporary files; FILE is opened at start.
+    const StartArgs args = StartArgs::Parse(QApplication::arguments());
     const QString dirPrograma =
         QDir(QApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
 
-    MainWindow window(dirPrograma, debugMode);
+    MainWindow window(dirPrograma, args.DebugMode);
     // The About box is the splash: two seconds on screen before the main window appears.
     window.AboutBox()->ShowSplash();
     window.show();
+    window.StartUp(args.File);
     return QApplication::exec();
 }

@@ -26,6 +26,9 @@ public:
     int PrintCount = 0;
     QStringList PrintedLines; // what the last confirmed print dialog printed
     int PrinterSetupCount = 0;
+    // Answers to number questions; an unscripted one is cancelled. The labels asked are kept.
+    QList<int> Numbers;
+    QStringList NumberLabels;
 
     Button Message(const QString& title, const QString& text, Icon, int buttons) override {
         Messages.append({title, text, buttons});
@@ -47,6 +50,11 @@ public:
         return PrintAnswer;
     }
     void PrinterSetupDialog() override { ++PrinterSetupCount; }
+    std::optional<int> AskNumber(const QString&, const QString& label, int, int, int) override {
+        NumberLabels << label;
+        if (Numbers.isEmpty()) return std::nullopt;
+        return Numbers.takeFirst();
+    }
 
     QStringList Texts() const {
         QStringList t;

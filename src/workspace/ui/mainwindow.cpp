@@ -10,6 +10,7 @@
 #include "editor/ui/gradprogress.h"
 #include "toolchain/ui/frmerro.h"
 #include "workspace/formlayout.h"
+#include "workspace/ui/greyingmenu.h"
 #include "workspace/ui/toolicons.h"
 
 #include <QAction>
@@ -58,6 +59,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     });
     CreateControls();
     CreateMenus();
+    CreateEditorParts();
+    CreateEditorMenus();
     resize(kDesignWidth - kFrameWidth,
            kDesignHeight - kFrameHeight + menuBar()->sizeHint().height());
     m_frmErro = new frmErro(this);
@@ -227,7 +230,9 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::CreateMenus() {
-    mnuArquivos = menuBar()->addMenu(QStringLiteral("Arquivos   "));
+    // The menu shows a recent file that no longer exists greyed out.
+    mnuArquivos = new GreyingMenu(QStringLiteral("Arquivos   "), this);
+    menuBar()->addMenu(mnuArquivos);
     mnuNovo = mnuArquivos->addAction(QStringLiteral("Novo"), this, &MainWindow::FileNew);
     mnuAbrir = mnuArquivos->addAction(QStringLiteral("Abrir..."), this, &MainWindow::FileOpen);
     mnuSalvar = mnuArquivos->addAction(QStringLiteral("Salvar"), this, [this] { FileSave(); });
@@ -365,6 +370,7 @@ void MainWindow::FormResize() {
     Panel2->setGeometry(l.Panel2);
     Panel3->setGeometry(l.Panel3);
     RichEdit1->raise();
+    PlaceFindBar(l.RichEdit1);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -375,10 +381,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The window previews keys before its controls: Escape reaches it from any control and
     // still goes on to that control.
+    // The Escape that closes the find bar only closes it.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this)
+        static_cast<QWidget*>(watched)->window() == this && !InFindBar(watched))
         m_work->SetCancelado(true);
+    if (EditorFeatureEvent(watched, event)) return true;
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
     if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -435,6 +443,7 @@ void MainWindow::SetRuleZOrder(int position, int zOrder) {
 // --- exit
 
 void MainWindow::EndProgram() {
+    m_work->EndRecovery();
     m_ending = true;
     m_ended = true;
     close();
@@ -459,6 +468,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_ended = true;
+    m_work->EndRecovery();
     event->accept();
     QCoreApplication::quit();
 }
@@ -486,11 +496,13 @@ QStringList MainWindow::SourceLines() const {
 void MainWindow::SetSourceLines(const QStringList& lines) {
     RichEdit1->SetLines(lines);
     RichEdit1->GoToLine(0);
+    NewEditorText();
 }
 
 void MainWindow::ClearSource() {
     RichEdit1->ClearText();
     RichEdit1->GoToLine(0);
+    NewEditorText();
 }
 
 bool MainWindow::SourceModified() const {
