@@ -235,8 +235,10 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: good.bas"));
     QVERIFY(f.Modified());
     QVERIFY(f.w->Work().Compilado());
-    // Abrir has named the chosen file in the settings before reading it.
-    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), missing);
+    // Abrir has named the chosen file in the settings before reading it; the recent-file
+    // command takes a file that is gone off the list.
+    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()),
+             recent ? QString() : missing);
     QVERIFY(!QFile::exists(missing));
     f.w->FileSave();
     QCOMPARE(ReadBytes(good), QByteArray("let b1 = 2z\r\n"));
@@ -393,10 +395,12 @@ void TestFileCommands::clipboardCommands() {
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
     f.Editor()->SetCaretOffset(0);
     Part<QAction>(*f.w, "mnuColar")->trigger(); // the menu item has no command behind it
-    Part<QAction>(*f.w, "mnuDesfazer")->trigger();
     QCOMPARE(f.Editor()->Lines(), QStringList{"for  = 1"});
+    Part<QAction>(*f.w, "mnuDesfazer")->trigger();
+    QCOMPARE(f.Editor()->Lines(), QStringList{"for b0 = 1"});
+    f.Editor()->SetCaretOffset(0);
     Part<QToolButton>(*f.w, "cmdPaste")->click();
-    QCOMPARE(f.Editor()->Lines(), QStringList{"b0for  = 1"});
+    QCOMPARE(f.Editor()->Lines(), QStringList{"b0for b0 = 1"});
 }
 
 void TestFileCommands::editBookkeeping() {

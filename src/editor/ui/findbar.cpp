@@ -112,13 +112,13 @@ FindBar::FindBar(ColorMemo* editor, QWidget* parent) : QWidget(parent), m_editor
 
     // The highlights cover the lines on screen: they follow edits, scrolling and resizing.
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        m_highlightTimer->start();
+        if (isVisible()) m_highlightTimer->start();
         // The count is not kept up to date while the text is edited: counting a large text
         // after every key would make typing slow.
         m_countText.clear();
     });
     connect(m_editor, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0) m_highlightTimer->start();
+        if (dy != 0 && isVisible()) m_highlightTimer->start();
     });
     m_editor->installEventFilter(this);
     hide();
