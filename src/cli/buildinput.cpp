@@ -53,6 +53,9 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
                           TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
+    Work.Runner().SetStatusHook([&err](const QString& text) {
+        if (!text.isEmpty()) err << text << Qt::endl;
+    });
     if (!portName.isEmpty()) Work.Port().SetPortName(portName);
 }
 

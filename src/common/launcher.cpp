@@ -12,8 +12,7 @@ bool IsWindowsProgram(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(2) == "MZ";
 }
 
-QStringList Command(const QString& path, const QStringList& arguments, QString* problem) {
-    if (!IsWindowsProgram(path)) return QStringList{path} + arguments;
+QStringList WineCommand(const QString& tool, QString* problem) {
     QStringList wine =
         QProcess::splitCommand(qEnvironmentVariable("VORTAN_WINE", QStringLiteral("wine")));
     const QString wineExe =
@@ -23,10 +22,17 @@ QStringList Command(const QString& path, const QStringList& arguments, QString* 
             *problem = QStringLiteral("A ferramenta %1 é um programa Windows e precisa do Wine "
                                       "para rodar. Instale o Wine (pacote wine) ou indique o "
                                       "comando em VORTAN_WINE.")
-                           .arg(QFileInfo(path).fileName());
+                           .arg(QFileInfo(tool).fileName());
         return {};
     }
     wine[0] = wineExe;
+    return wine;
+}
+
+QStringList Command(const QString& path, const QStringList& arguments, QString* problem) {
+    if (!IsWindowsProgram(path)) return QStringList{path} + arguments;
+    const QStringList wine = WineCommand(path, problem);
+    if (wine.isEmpty()) return {};
     return wine + QStringList{path} + arguments;
 }
 

@@ -11,6 +11,10 @@ namespace Launcher {
 
 bool IsWindowsProgram(const QString& path);
 
+// Wine's command (VORTAN_WINE split into words, its program found in PATH). Empty, with a
+// Portuguese text naming `tool` in *problem, when Wine is not installed.
+QStringList WineCommand(const QString& tool, QString* problem = nullptr);
+
 // The program and arguments that start `path` with `arguments`: Wine's command in front for
 // a Windows program. Empty, with a Portuguese text in *problem, when Wine is needed but not
 // installed.

@@ -4,6 +4,7 @@
 #include "common/launcher.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
+#include "common/wineprefix.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ EventWait::Result WaitForEnd(const QProcess& p, int timeoutMs) {
 
 ToolRunner::ToolRunner(QString dirPrograma) : m_dir(std::move(dirPrograma)) {}
 
-QStringList ToolRunner::Resolve(const QString& commandLine, QString* problem) const {
+QStringList ToolRunner::Resolve(const QString& commandLine, QString* problem, bool* windows) const {
     QStringList parts = QProcess::splitCommand(commandLine);
     if (parts.isEmpty()) return {};
     QString program = parts.first();
@@ -59,26 +60,51 @@ QStringList ToolRunner::Resolve(const QString& commandLine, QString* problem) co
     QString found = ToolFiles::Find(wanted.absolutePath(), wanted.fileName());
     if (found.isEmpty() && bare) found = QStandardPaths::findExecutable(program);
     if (found.isEmpty()) return {};
+    if (windows) *windows = Launcher::IsWindowsProgram(found);
     return Launcher::Command(found, parts.mid(1), problem);
 }
 
-QStringList ToolRunner::Start(const QString& commandLine) {
+ToolRunner::Launch ToolRunner::Start(const QString& commandLine) {
     QString problem;
-    QStringList parts = Resolve(commandLine, &problem);
-    if (parts.isEmpty() && !problem.isEmpty() && m_notice) m_notice(problem);
-    return parts;
+    Launch launch;
+    launch.command = Resolve(commandLine, &problem, &launch.windows);
+    if (launch.command.isEmpty() && !problem.isEmpty() && m_notice) m_notice(problem);
+    if (launch.windows && !launch.command.isEmpty() &&
+        !PrepareWine(Launcher::WineCommand(commandLine)))
+        launch.command.clear();
+    return launch;
+}
+
+bool ToolRunner::PrepareWine(const QStringList& wine) {
+    bool announced = false;
+    auto announce = [&](const QString& text) {
+        announced = true;
+        if (m_status) m_status(text);
+    };
+    BusyScope busy(m_busy);
+    const WinePrefix::Preparation done =
+        WinePrefix::Prepare(wine, announce, m_cancelled, m_cancelPollMs);
+    if (announced && m_status) m_status(QString());
+    if (done.outcome == WinePrefix::Outcome::Ready) return true;
+    if (m_notice) m_notice(done.message);
+    return false;
+}
+
+void ToolRunner::Configure(QProcess& p, Launch launch) const {
+    p.setWorkingDirectory(m_dir);
+    if (launch.windows) p.setProcessEnvironment(WinePrefix::Environment());
+    p.setProgram(launch.command.takeFirst());
+    p.setArguments(launch.command);
 }
 
 bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds) {
     Q_UNUSED(visible) // command-line tools open no window of their own here
     BusyScope busy(m_busy);
-    QStringList parts = Start(commandLine);
-    if (parts.isEmpty()) return false;
+    const Launch launch = Start(commandLine);
+    if (launch.command.isEmpty()) return false;
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Configure(p, launch);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     // The tool gets a process group of its own, so that stopping it also stops whatever it
     // started (a shell script's commands, Wine's helpers).
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -95,12 +121,10 @@ bool ToolRunner::ExecWait(const QString& commandLine, bool visible, int seconds)
 
 void ToolRunner::ExecNewProcess(const QString& commandLine) {
     BusyScope busy(m_busy);
-    QStringList parts = Start(commandLine);
-    if (parts.isEmpty()) return;
+    const Launch launch = Start(commandLine);
+    if (launch.command.isEmpty()) return;
     auto* p = new QProcess;
-    p->setWorkingDirectory(m_dir);
-    p->setProgram(parts.takeFirst());
-    p->setArguments(parts);
+    Configure(*p, launch);
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     p->start();
@@ -148,15 +172,14 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
                               errMsg);
     }
 
-    QStringList parts = Start(commandLine);
-    if (parts.isEmpty()) throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
+    const Launch launch = Start(commandLine);
+    if (launch.command.isEmpty())
+        throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Configure(p, launch);
     if (!input.isEmpty()) p.setStandardInputFile(input);
     p.setStandardOutputFile(output, QIODevice::Truncate);
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     p.start();
     if (!p.waitForStarted())
         throw VortanError(head + QStringLiteral("Function failure\n\n") + errMsg);
@@ -166,13 +189,12 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
 
 void ToolRunner::GetDosOutput(const QString& commandLine, QString& output) {
     output.clear();
-    QStringList parts = Start(commandLine);
-    if (parts.isEmpty()) throw VortanError(QStringLiteral("Could not execute command line!"));
+    const Launch launch = Start(commandLine);
+    if (launch.command.isEmpty())
+        throw VortanError(QStringLiteral("Could not execute command line!"));
     QProcess p;
-    p.setWorkingDirectory(m_dir);
+    Configure(p, launch);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setProgram(parts.takeFirst());
-    p.setArguments(parts);
     p.start();
     if (!p.waitForStarted()) throw VortanError(QStringLiteral("Could not execute command line!"));
     p.closeWriteChannel();

@@ -1,6 +1,7 @@
 #include "upgrade/packagestart.h"
 
 #include "common/launcher.h"
+#include "common/wineprefix.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,12 @@ bool Start(const QString& path, const QString& parameters) {
         QFile f(path);
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     }
-    return QProcess::startDetached(command.first(), command.mid(1), QFileInfo(path).absolutePath());
+    QProcess p;
+    p.setProgram(command.first());
+    p.setArguments(command.mid(1));
+    p.setWorkingDirectory(QFileInfo(path).absolutePath());
+    if (Launcher::IsWindowsProgram(path)) p.setProcessEnvironment(WinePrefix::Environment());
+    return p.startDetached();
 }
 
 } // namespace PackageStart

@@ -41,6 +41,9 @@ Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialog
     m_runner.SetNoticeHook([this](const QString& text) {
         m_dialogs.Message(QStringLiteral("Compilador Vortan"), text, Dialogs::Warning, Dialogs::Ok);
     });
+    // The one-time preparation of Wine shows in the status panel; Escape stops it.
+    m_runner.SetStatusHook([this](const QString& text) { m_view.ShowStatus(text); });
+    m_runner.SetCancelHook([this] { return Cancelado(); }, m_view.CancelPollMs());
 }
 
 Workspace::~Workspace() {
@@ -328,6 +331,8 @@ void Workspace::BeforeBuild() {
 bool Workspace::Build() {
     if (!m_compilado) {
         BeforeBuild();
+        // An Escape pressed before this build must not stop its preparation of Wine.
+        m_cancelado = false;
         Pipelines::Build(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
     }
     return m_compilado;

@@ -181,8 +181,14 @@ private slots:
     void windowsToolsRunThroughWine() {
         QTemporaryDir dir;
         QVERIFY(TestFiles::Write(dir.filePath("vt1.exe"), QByteArray("MZ\x90\x00", 4)));
-        WriteScript(dir.filePath("fakewine"), "printf '%s|' \"$@\" > wine.txt\n");
+        // The prefix's preparation (see tst_winetools) leaves a prefix that never asks for
+        // an update.
+        WriteScript(dir.filePath("fakewine"),
+                    "if [ \"$1\" = wineboot ]; then mkdir -p \"$WINEPREFIX/drive_c\";"
+                    " echo disable > \"$WINEPREFIX/.update-timestamp\"; exit 0; fi\n"
+                    "printf '%s|' \"$@\" > wine.txt\n");
         qputenv("VORTAN_WINE", dir.filePath("fakewine").toLocal8Bit());
+        qputenv("WINEPREFIX", dir.filePath("prefix").toLocal8Bit());
         ToolRunner runner(dir.path());
         QVERIFY(runner.ExecWait("vt1.exe arg", false, 10));
         QCOMPARE(Read(dir.filePath("wine.txt")), (dir.filePath("vt1.exe") + "|arg|").toLocal8Bit());
@@ -194,6 +200,7 @@ private slots:
         QVERIFY(notice.contains("Wine"));
         QVERIFY(notice.contains("vt1.exe"));
         qunsetenv("VORTAN_WINE");
+        qunsetenv("WINEPREFIX");
     }
 };
 
