@@ -9,6 +9,7 @@
 #include "editor/ui/linenumbergutter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -59,6 +60,17 @@ struct Editor {
         memo->setFocus();
         memo->viewport()->repaint();
     }
+    // One character typed per iteration; taking it back again is not timed.
+    void TypeCharacters(benchmark::State& state) {
+        for (auto _ : state) {
+            Key(Qt::Key_X, QStringLiteral("x"));
+            QApplication::processEvents();
+            state.PauseTiming();
+            Key(Qt::Key_Backspace, QString(QChar(8)));
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
     void Key(int key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(memo, &press);
@@ -94,14 +106,7 @@ void BM_PlainRepaint(benchmark::State& state) {
 // line and the paint of what changed.
 void BM_TypedCharacter(benchmark::State& state) {
     Editor e(int(state.range(0)));
-    for (auto _ : state) {
-        e.Key(Qt::Key_X, QStringLiteral("x"));
-        QApplication::processEvents();
-        state.PauseTiming();
-        e.Key(Qt::Key_Backspace, QString(QChar(8)));
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    e.TypeCharacters(state);
     state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
 }
 
@@ -116,15 +121,13 @@ void BM_TypedCharacterGutterFind(benchmark::State& state) {
     bar->SetOptions(
         {QStringLiteral("pause|next|goto|serout|toggle|lookup|sound"), false, true, true});
     e.memo->setFocus();
-    QApplication::processEvents();
-    for (auto _ : state) {
-        e.Key(Qt::Key_X, QStringLiteral("x"));
+    // The count of the whole text follows a pause after the pattern changed; it is not part
+    // of a keystroke.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400)
         QApplication::processEvents();
-        state.PauseTiming();
-        e.Key(Qt::Key_Backspace, QString(QChar(8)));
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    e.TypeCharacters(state);
     state.counters["highlighted"] = bar->HighlightCount();
     state.counters["gutter_width"] = gutter->GutterWidth();
 }

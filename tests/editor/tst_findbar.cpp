@@ -5,6 +5,7 @@
 #include "editor/ui/colormemo.h"
 #include "editor/ui/findbar.h"
 #include "editor/ui/linenumbergutter.h"
+#include "support/textlines.h"
 #include "support/verifycmp.h"
 
 #include <QLabel>
@@ -52,13 +53,6 @@ struct Fixture {
         memo->viewport()->repaint();
     }
 };
-
-QStringList Numbered(int n, const QString& text) {
-    QStringList lines;
-    for (int i = 0; i < n; ++i)
-        lines << text.arg(i);
-    return lines;
-}
 
 } // namespace
 

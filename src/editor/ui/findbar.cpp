@@ -2,6 +2,7 @@
 
 #include "editor/ui/colormemo.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,8 @@ namespace {
 
 // Counting every match of a large text is left until the user stops typing for a moment.
 constexpr int kCountDelayMs = 200;
+// Counting stops after this long; the bar then says how many it found so far.
+constexpr int kCountLimitMs = 150;
 
 QString Plural(int n, const char* one, const char* many) {
     return n == 1 ? QString::fromUtf8(one) : QString::fromUtf8(many).arg(n);
@@ -292,19 +295,33 @@ void FindBar::Select(const QTextBlock& block, const TextFind::Match& m) {
     SetStatus(m_countText); // a note of an earlier search goes
 }
 
-int FindBar::CountMatches() const {
+int FindBar::CountMatches(int limitMs, bool* complete) const {
     int n = 0;
+    if (complete) *complete = true;
     if (!m_pattern.isValid()) return 0;
-    for (QTextBlock b = m_editor->document()->firstBlock(); b.isValid(); b = b.next())
+    QElapsedTimer clock;
+    clock.start();
+    int lines = 0;
+    for (QTextBlock b = m_editor->document()->firstBlock(); b.isValid(); b = b.next()) {
         n += int(TextFind::MatchesIn(b.text(), m_pattern).size());
+        if (limitMs >= 0 && ++lines % 1024 == 0 && clock.elapsed() > limitMs) {
+            if (complete) *complete = false;
+            break;
+        }
+    }
     return n;
 }
 
 void FindBar::ShowCount() {
     if (!m_pattern.isValid()) return;
-    const int n = CountMatches();
-    m_countText =
-        n == 0 ? QString::fromUtf8("Não encontrado") : Plural(n, "1 ocorrência", "%1 ocorrências");
+    // A very large text is not counted to its end: the window would stop answering.
+    bool complete = true;
+    const int n = CountMatches(kCountLimitMs, &complete);
+    if (!complete)
+        m_countText = QString::fromUtf8("mais de %1 ocorrências").arg(n);
+    else
+        m_countText = n == 0 ? QString::fromUtf8("Não encontrado")
+                             : Plural(n, "1 ocorrência", "%1 ocorrências");
     SetStatus(m_countText);
 }
 

@@ -40,8 +40,9 @@ public:
     void SetOptions(const FindOptions& options);
     QString ReplaceText() const;
     void SetReplaceText(const QString& text);
-    // Matches in the whole text.
-    int CountMatches() const;
+    // Matches in the whole text, or in as much of it as `limitMs` allows (negative: no
+    // limit); `complete` tells which.
+    int CountMatches(int limitMs = -1, bool* complete = nullptr) const;
     // Matches highlighted on screen.
     int HighlightCount() const { return m_highlighted; }
     QString StatusText() const;
