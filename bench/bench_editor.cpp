@@ -1,11 +1,15 @@
 // The source editor's colouring cost: one full repaint of the visible lines and one typed
 // character, for files of 1,000, 10,000 and 100,000 lines in a window of about 40 lines.
-// The cost should follow the visible lines, not the file.
+// The cost should follow the visible lines, not the file. The same with the line numbers
+// and the find bar's highlights on screen, up to 1,000,000 lines; and "Substituir tudo".
 #include "benchcommon.h"
 #include "editor/highlight.h"
 #include "editor/ui/colormemo.h"
+#include "editor/ui/findbar.h"
+#include "editor/ui/linenumbergutter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 
@@ -56,6 +60,17 @@ struct Editor {
         memo->setFocus();
         memo->viewport()->repaint();
     }
+    // One character typed per iteration; taking it back again is not timed.
+    void TypeCharacters(benchmark::State& state) {
+        for (auto _ : state) {
+            Key(Qt::Key_X, QStringLiteral("x"));
+            QApplication::processEvents();
+            state.PauseTiming();
+            Key(Qt::Key_Backspace, QString(QChar(8)));
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
     void Key(int key, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(memo, &press);
@@ -91,21 +106,64 @@ void BM_PlainRepaint(benchmark::State& state) {
 // line and the paint of what changed.
 void BM_TypedCharacter(benchmark::State& state) {
     Editor e(int(state.range(0)));
-    for (auto _ : state) {
-        e.Key(Qt::Key_X, QStringLiteral("x"));
+    e.TypeCharacters(state);
+    state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
+}
+
+// A typed character with the line numbers shown and about 50 matches of the find bar
+// highlighted on screen.
+void BM_TypedCharacterGutterFind(benchmark::State& state) {
+    Editor e(int(state.range(0)));
+    auto* gutter = new LineNumberGutter(e.memo);
+    auto* bar = new FindBar(e.memo, &e.top);
+    bar->setGeometry(0, e.memo->height(), 700, bar->sizeHint().height());
+    bar->Open(false);
+    bar->SetOptions(
+        {QStringLiteral("pause|next|goto|serout|toggle|lookup|sound"), false, true, true});
+    e.memo->setFocus();
+    // The count of the whole text follows a pause after the pattern changed; it is not part
+    // of a keystroke.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 400)
         QApplication::processEvents();
+    e.TypeCharacters(state);
+    state.counters["highlighted"] = bar->HighlightCount();
+    state.counters["gutter_width"] = gutter->GutterWidth();
+}
+
+// "Substituir tudo" of 10,000 matches in a 100,000-line file: one in ten lines holds the word.
+void BM_ReplaceAll(benchmark::State& state) {
+    Editor e(100000);
+    QStringList lines = MakeSource(100000);
+    for (int i = 0; i < lines.size(); i += 10)
+        lines[i].replace(0, 5, QStringLiteral("marca"));
+    auto* bar = new FindBar(e.memo, &e.top);
+    bar->Open(true);
+    bar->SetOptions({QStringLiteral("marca"), false, false, false});
+    bar->SetReplaceText(QStringLiteral("troca"));
+    int replaced = 0;
+    for (auto _ : state) {
         state.PauseTiming();
-        e.Key(Qt::Key_Backspace, QString(QChar(8)));
+        e.memo->SetLines(lines);
         QApplication::processEvents();
         state.ResumeTiming();
+        replaced = bar->ReplaceAll();
+        QApplication::processEvents(); // the repaint and the highlights that follow
     }
-    state.counters["lines_scanned"] = e.memo->LastScan().LineCount;
+    state.counters["replaced"] = replaced;
 }
 
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedCharacterGutterFind)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

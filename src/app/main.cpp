@@ -2,6 +2,7 @@
 #include "common/qttranslations.h"
 #include "help/ui/frmabout.h"
 #include "sim/simulatedboard.h"
+#include "workspace/startargs.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QApplication>
@@ -16,21 +17,19 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("vortan"), QIcon(QStringLiteral(":/icons/vortan.png"))));
     InstallQtTranslations();
-    const QStringList args = QApplication::arguments();
-    // First argument "debug" (any case): the builds keep their temporary files.
-    const bool debugMode =
-        args.size() > 1 && args[1].compare(QLatin1String("debug"), Qt::CaseInsensitive) == 0;
+    // "vortan [debug] [FILE]": debug keeps the builds' temporary files; FILE is opened at start.
+    const StartArgs args = StartArgs::Parse(QApplication::arguments());
     const QString dirPrograma = ProgramDir::ForExecutable(QApplication::applicationDirPath());
 
+    // The About box is the splash: it shows first, before the main window is built (building
+    // it is most of the start-up), and stays two seconds before the main window appears.
+    frmAbout splash(QApplication::applicationFilePath());
+    splash.BeginSplash();
     // "Placa simulada" keeps its memories in the program directory, as vortan-cli --port sim.
     InProcessSimulator simulator(dirPrograma);
-    MainWindow window(dirPrograma, debugMode, nullptr, nullptr, &simulator);
-    // The About box is the splash: two seconds on screen before the main window appears.
-    window.AboutBox()->ShowSplash();
+    MainWindow window(dirPrograma, args.DebugMode, nullptr, nullptr, &simulator);
+    splash.EndSplash();
     window.show();
-    // A source named on the command line (the desktop's "open with") is opened as Abrir
-    // opens it.
-    const int fileArg = debugMode ? 2 : 1;
-    if (args.size() > fileArg) window.Work().OpenNamed(args[fileArg]);
+    window.StartUp(args.File);
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Every modal question, notice and file or printer dialog goes through this interface: the
 // main window shows real dialogs, the command-line front end prints the text and takes the
@@ -37,6 +38,11 @@ public:
     virtual bool PrintDialog(const QStringList& lines) = 0;
     // The printer set-up; Imprimir then prints with what was chosen here.
     virtual void PrinterSetupDialog() = 0;
+    // Asks for a whole number (title, label, the number offered, lowest, highest); none when
+    // the user cancels. Without a person to ask, the question is cancelled.
+    virtual std::optional<int> AskNumber(const QString&, const QString&, int, int, int) {
+        return std::nullopt;
+    }
 
     // The general failure handler's box: the failure's text with an error icon.
     void Failure(const QString& text) {

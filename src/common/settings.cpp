@@ -5,12 +5,19 @@
 namespace {
 const QString kMain = QStringLiteral("Vortan");
 const QString kPorts = QStringLiteral("Portas");
+const QString kEditor = QStringLiteral("Editor");
 
 const QString kSourceDir = QStringLiteral("dir");
 const QString kLanguage = QStringLiteral("LING");
 const QString kBoardType = QStringLiteral("TIPO");
 const QString kPort = QStringLiteral("COM");
 const QString kRecentFile = QStringLiteral("RECENTE1");
+const QString kLineNumbers = QStringLiteral("NumerosLinha");
+const QString kFontSize = QStringLiteral("TamanhoFonte");
+
+QString RecentKey(int n) {
+    return QStringLiteral("RECENTE%1").arg(n);
+}
 } // namespace
 
 QString Settings::PathIn(const QString& dirPrograma) {
@@ -50,6 +57,40 @@ QString Settings::RecentFile() const {
 }
 bool Settings::SetRecentFile(const QString& path) {
     return m_ini.WriteString(kMain, kRecentFile, path);
+}
+
+QStringList Settings::RecentFiles() const {
+    QStringList paths;
+    for (int n = 1; n <= kRecentFiles; ++n) {
+        const QString path = m_ini.ReadString(kMain, RecentKey(n), QString());
+        if (!path.isEmpty()) paths << path;
+    }
+    return paths;
+}
+
+bool Settings::SetRecentFiles(const QStringList& paths) {
+    bool ok = true;
+    for (int n = 1; n <= kRecentFiles; ++n) {
+        const QString path = paths.value(n - 1);
+        // A key that never held a file stays out of the file.
+        if (path.isEmpty() && m_ini.ReadString(kMain, RecentKey(n), QString()).isEmpty()) continue;
+        ok = m_ini.WriteString(kMain, RecentKey(n), path) && ok;
+    }
+    return ok;
+}
+
+bool Settings::LineNumbers() const {
+    return m_ini.ReadString(kEditor, kLineNumbers, QStringLiteral("1")) != QLatin1String("0");
+}
+bool Settings::SetLineNumbers(bool on) {
+    return m_ini.WriteString(kEditor, kLineNumbers, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int Settings::EditorFontSize() const {
+    return m_ini.ReadString(kEditor, kFontSize, QString()).toInt();
+}
+bool Settings::SetEditorFontSize(int pixels) {
+    return m_ini.WriteString(kEditor, kFontSize, QString::number(pixels));
 }
 
 QString Settings::PortDevice(int comNumber) const {

@@ -3,6 +3,7 @@
 #include "common/inifile.h"
 
 #include <QString>
+#include <QStringList>
 
 // The program's settings in VT.INI, one typed accessor per key. Every read goes to the file
 // (see IniFile), so two windows or a window and the command line always agree.
@@ -30,6 +31,21 @@ public:
     // The recent-file entry of the Arquivos menu ("RECENTE1").
     QString RecentFile() const;
     bool SetRecentFile(const QString& path);
+    // The whole recent-file list, newest first: "RECENTE1" and, beside it, "RECENTE2" to
+    // "RECENTE8". Empty entries are left out.
+    static constexpr int kRecentFiles = 8;
+    QStringList RecentFiles() const;
+    // Writes the list from "RECENTE1" on; keys past its end are emptied.
+    bool SetRecentFiles(const QStringList& paths);
+
+    // --- section "Editor": the editor's own settings, kept apart so "Vortan" holds only the
+    // keys the program has always had.
+    // The line-number gutter is shown ("NumerosLinha", default on).
+    bool LineNumbers() const;
+    bool SetLineNumbers(bool on);
+    // The source editor's font height in pixels ("TamanhoFonte"); 0 when never chosen.
+    int EditorFontSize() const;
+    bool SetEditorFontSize(int pixels);
 
     // --- section "Portas": the device a user mapped to COM<n> ("COM1=/dev/ttyUSB0"); empty
     // when none.

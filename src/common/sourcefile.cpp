@@ -53,4 +53,15 @@ bool Save(const QString& path, const QStringList& lines) {
     return f.commit();
 }
 
+QString BackupPath(const QString& path) {
+    return path + QStringLiteral(".bak");
+}
+
+bool KeepBackup(const QString& path) {
+    if (path.isEmpty() || !QFile::exists(path)) return true;
+    const QString backup = BackupPath(path);
+    QFile::remove(backup);
+    return QFile::copy(path, backup);
+}
+
 } // namespace SourceFile

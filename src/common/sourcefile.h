@@ -23,4 +23,11 @@ bool Load(const QString& path, QStringList* lines);
 // everything is written, so a failed write never truncates the user's file.
 bool Save(const QString& path, const QStringList& lines);
 
+// The backup a save keeps of the file it replaces: NAME.bak beside NAME.
+QString BackupPath(const QString& path);
+
+// Copies an existing file to its backup, replacing the previous backup (one level). True
+// when there was nothing to keep or it was kept.
+bool KeepBackup(const QString& path);
+
 } // namespace SourceFile

@@ -7,6 +7,7 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
+#include "common/recentlist.h"
 #include "common/sourcefile.h"
 #include "common/vortanerror.h"
 #include "toolchain/avrbasicbuild.h"
@@ -36,7 +37,7 @@ Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialog
     : m_dirPrograma(dirPrograma), m_debugMode(debugMode), m_dialogs(dialogs), m_view(view),
       m_settings(Settings::PathIn(dirPrograma)),
       m_target(rememberTarget ? &m_settings : nullptr, rules), m_runner(dirPrograma),
-      m_port(std::make_unique<SerialPort>()) {
+      m_port(std::make_unique<SerialPort>()), m_recovery(dirPrograma) {
     if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
     m_port->SetPortMap(&m_settings);
     m_runner.SetNoticeHook([this](const QString& text) {
@@ -59,7 +60,7 @@ void Workspace::Restore() {
         QFile::remove(dir.filePath(QString::fromLatin1(leftover)));
     m_dirFonte = m_settings.SourceDir();
     m_target.Restore(m_settings.Language(), QString());
-    m_view.ShowRecentFile(m_settings.RecentFile());
+    m_view.ShowRecentFiles(m_settings.RecentFiles());
     m_target.SelectBoard(TargetModel::BoardFromTipo(m_settings.BoardType()));
 }
 
@@ -148,12 +149,14 @@ bool Workspace::LoadSource(const QString& path) {
     m_view.SetSourceModified(false);
     m_view.SetSaveEnabled(false);
     m_compilado = false;
+    ForgetRecovery();
     return true;
 }
 
 void Workspace::FileNew() {
     if (!AskToSave()) return;
     m_view.ClearSource();
+    ForgetRecovery();
     m_nomeArquivo.clear();
     m_view.ShowFileName(QStringLiteral("Arquivo: Sem nome"));
 }
@@ -162,35 +165,53 @@ void Workspace::FileOpen() {
     if (!AskToSave()) return;
     const QString path =
         m_dialogs.OpenFileName(SourceDialogSpec(QStringLiteral("Abrir arquivo fonte")));
-    if (!path.isEmpty())
-        OpenNamed(path);
-    else
-        m_view.SetCaretOffset(kCaretOffsetAfterOpen);
-}
-
-void Workspace::OpenNamed(const QString& path) {
-    // The folder and the recent entry follow the chosen name even when it cannot be read.
-    m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
-    m_settings.SetSourceDir(m_dirFonte);
-    m_settings.SetRecentFile(path);
-    m_view.ShowRecentFile(path);
-    LoadSource(path);
+    if (!path.isEmpty()) OpenChosen(path);
     m_view.SetCaretOffset(kCaretOffsetAfterOpen);
 }
 
-void Workspace::OpenRecent() {
-    LoadSource(m_settings.RecentFile());
+void Workspace::OpenPath(const QString& path) {
+    if (!AskToSave()) return;
+    OpenChosen(QFileInfo(path).absoluteFilePath());
+    m_view.SetCaretOffset(kCaretOffsetAfterOpen);
+}
+
+void Workspace::OpenChosen(const QString& path) {
+    // The folder and the recent entry follow the chosen name even when it cannot be read.
+    m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
+    m_settings.SetSourceDir(m_dirFonte);
+    const QStringList recent =
+        RecentList::Added(m_settings.RecentFiles(), path, Settings::kRecentFiles);
+    m_settings.SetRecentFiles(recent);
+    ShowRecent(recent);
+    LoadSource(path);
+}
+
+void Workspace::ShowRecent(const QStringList& paths) {
+    m_view.ShowRecentFiles(paths);
+}
+
+void Workspace::OpenRecent(int n) {
+    // The entry is read from the settings, not from the menu.
+    const QString path = n == 1 ? m_settings.RecentFile() : m_settings.RecentFiles().value(n - 1);
+    if (!LoadSource(path) && !path.isEmpty() && !QFileInfo::exists(path)) {
+        const QStringList recent = RecentList::Removed(m_settings.RecentFiles(), path);
+        m_settings.SetRecentFiles(recent);
+        ShowRecent(recent);
+    }
     m_view.SetCaretOffset(kCaretOffsetAfterOpen);
 }
 
 bool Workspace::FileSave() {
     if (m_nomeArquivo.isEmpty()) return FileSaveAs();
+    // The file as it was stays beside it as NAME.bak, so a mistaken save can be undone.
+    SourceFile::KeepBackup(m_nomeArquivo);
     if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines())) {
         m_dialogs.Error(QStringLiteral("Erro gravando o arquivo"));
         return false;
     }
     m_view.SetSourceModified(false);
     m_view.SetSaveEnabled(false);
+    ForgetRecovery();
     return true;
 }
 
@@ -220,6 +241,53 @@ void Workspace::SourceChanged() {
     m_compilado = false;
     // A build that is running used the text as it was; it must not mark this one as built.
     if (!m_running.isEmpty()) m_editedWhileRunning = true;
+    m_recoveryStale = true;
+}
+
+// --- recovery
+
+void Workspace::SaveRecovery() {
+    if (!m_recoveryOn) return;
+    if (!m_view.SourceModified()) {
+        ForgetRecovery();
+        return;
+    }
+    if (!m_recoveryStale && m_recovery.Exists()) return;
+    if (m_recovery.Write({m_nomeArquivo, m_view.SourceLines()})) m_recoveryStale = false;
+}
+
+void Workspace::ForgetRecovery() {
+    if (!m_recoveryOn) return;
+    m_recovery.Remove();
+    m_recoveryStale = false;
+}
+
+void Workspace::OfferRecovery() {
+    if (!m_recoveryOn || !m_recovery.Exists()) return;
+    const std::optional<RecoveryFile::Contents> saved = m_recovery.Read();
+    if (!saved ||
+        m_dialogs.Message(QStringLiteral("Compilador Vortan"),
+                          QString::fromUtf8("Recuperar o texto não salvo?"), Dialogs::Question,
+                          Dialogs::Yes | Dialogs::No) != Dialogs::Yes) {
+        m_recovery.Remove();
+        return;
+    }
+    // The text comes back unsaved, under its file's name, so Salvar writes it where it belongs;
+    // the recovery file stays until it is saved.
+    m_view.SetSourceLines(saved->Lines);
+    m_nomeArquivo = saved->NomeArquivo;
+    if (m_nomeArquivo.isEmpty())
+        m_view.ShowFileName(QStringLiteral("Arquivo: Sem nome"));
+    else
+        ShowName(m_nomeArquivo);
+    m_view.SetSourceModified(true);
+    m_view.SetSaveEnabled(true);
+    m_compilado = false;
+    m_recoveryStale = false;
+}
+
+void Workspace::EndRecovery() {
+    ForgetRecovery();
 }
 
 // --- exit
@@ -254,6 +322,7 @@ bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>&
     m_running = name;
     m_runningKind = kind;
     if (outer.isEmpty()) m_editedWhileRunning = false;
+    if (kind == Kind::Build) BeforeBuild();
     m_dialogs.Guard(command);
     if (outer.isEmpty() && m_editedWhileRunning) m_compilado = false;
     m_running = outer;
@@ -261,8 +330,15 @@ bool Workspace::Run(const QString& name, Kind kind, const std::function<void()>&
     return true;
 }
 
+void Workspace::BeforeBuild() {
+    // A tool that brings the machine down must not take the unsaved text with it.
+    SaveRecovery();
+    m_view.MarkSourceLine(-1);
+}
+
 bool Workspace::Build() {
     if (!m_compilado) {
+        BeforeBuild();
         // An Escape pressed before this build must not stop its preparation of Wine.
         m_cancelado = false;
         Pipelines::Build(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
@@ -418,8 +494,11 @@ void Workspace::FocusOutput() {
 }
 
 void Workspace::MarcaLinha(int n) {
-    const std::optional<TextSelection> sel = MarcaLinhaSelection(m_view.SourceLines(), n);
-    if (sel) m_view.SelectSource(sel->Start, sel->Length);
+    const QStringList lines = m_view.SourceLines();
+    const std::optional<TextSelection> sel = MarcaLinhaSelection(lines, n);
+    if (!sel) return;
+    m_view.SelectSource(sel->Start, sel->Length);
+    m_view.MarkSourceLine(LineOfOffset(lines, sel->Start));
 }
 
 void Workspace::ShowAssembler(const QString& text) {

@@ -7,6 +7,7 @@
 #include "image/memoryimages.h"
 #include "toolchain/buildhost.h"
 #include "toolchain/toolrunner.h"
+#include "workspace/recovery.h"
 
 #include <QString>
 #include <array>
@@ -67,10 +68,13 @@ public:
     // --- the source file commands
     void FileNew();
     void FileOpen();
-    // Opens the named file as Abrir does once its dialog is answered (a file given on the
-    // command line).
-    void OpenNamed(const QString& path);
-    void OpenRecent();
+    // Abrir with the file already chosen (a file dropped on the window, or named on the command
+    // line): the save question, then the file is opened as Abrir opens it.
+    void OpenPath(const QString& path);
+    // The recent-file command of entry n (1 is the newest, "RECENTE1"). A file that no longer
+    // exists is reported as unreadable and leaves the list.
+    void OpenRecent(int n = 1);
+    QStringList RecentFiles() const { return m_settings.RecentFiles(); }
     // True when the text was written.
     bool FileSave();
     bool FileSaveAs();
@@ -81,6 +85,17 @@ public:
     bool AskToSave();
     // Every edit of the source: it can be saved and must be built again.
     void SourceChanged();
+
+    // --- the recovery file (the IDE only: the command line never touches it)
+    void EnableRecovery() { m_recoveryOn = true; }
+    const RecoveryFile& Recovery() const { return m_recovery; }
+    // While the text has unsaved changes, its latest version is in the recovery file; once
+    // there are none, the file goes. Run now and then and before every build.
+    void SaveRecovery();
+    // At start: a recovery file left by a run that did not end normally is offered back.
+    void OfferRecovery();
+    // A normal end of the program: nothing is left to recover.
+    void EndRecovery();
 
     // --- exit. Each ends a running serial loop (Cancelado) and closes the port, then asks
     // about a modified text; true when the program may end.
@@ -151,6 +166,10 @@ public:
 
 private:
     bool LoadSource(const QString& path);
+    void OpenChosen(const QString& path);
+    void ShowRecent(const QStringList& paths);
+    void ForgetRecovery();
+    void BeforeBuild();
     void ShowName(const QString& path);
     void ShowReset(bool released);
     bool RefuseWhileBusy();
@@ -180,4 +199,7 @@ private:
     bool m_mostrandoErro = false;
     bool m_editedWhileRunning = false;
     bool m_resetReleased = false; // the board starts held in reset
+    RecoveryFile m_recovery;
+    bool m_recoveryOn = false;
+    bool m_recoveryStale = false; // edits since the recovery file was last written
 };

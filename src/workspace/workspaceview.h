@@ -30,6 +30,11 @@ public:
     virtual void SetSaveEnabled(bool on) = 0;
     // The recent-file entry of the Arquivos menu.
     virtual void ShowRecentFile(const QString& path) = 0;
+    // The whole recent-file list, newest first; a view with one entry shows the newest.
+    virtual void ShowRecentFiles(const QStringList& paths) { ShowRecentFile(paths.value(0)); }
+    // The source line (from 0) a build marked as holding an error, shown beside the text
+    // until the next build; -1: none.
+    virtual void MarkSourceLine(int) {}
 
     // --- build and serial reports: see BuildReport and PortReport.
 

@@ -2,6 +2,7 @@
 // rescans, the selection and tab gaps, rule switches, hot spots and what reaches the screen.
 #include "editor/rulesets.h"
 #include "editor/ui/colormemo.h"
+#include "support/textlines.h"
 #include "support/verifycmp.h"
 
 #include <QScrollBar>
@@ -44,13 +45,6 @@ struct Fixture {
         return memo->cursorRect(c);
     }
 };
-
-QStringList Numbered(int n, const QString& text) {
-    QStringList lines;
-    for (int i = 0; i < n; ++i)
-        lines << text.arg(i);
-    return lines;
-}
 
 } // namespace
 

@@ -29,6 +29,9 @@ public:
     int PrinterSetupCount = 0;
     // Runs as each box is shown, for a test that looks at the windows at that moment.
     std::function<void()> OnMessage;
+    // Answers to number questions; an unscripted one is cancelled. The labels asked are kept.
+    QList<int> Numbers;
+    QStringList NumberLabels;
 
     Button Message(const QString& title, const QString& text, Icon, int buttons) override {
         Messages.append({title, text, buttons});
@@ -51,6 +54,11 @@ public:
         return PrintAnswer;
     }
     void PrinterSetupDialog() override { ++PrinterSetupCount; }
+    std::optional<int> AskNumber(const QString&, const QString& label, int, int, int) override {
+        NumberLabels << label;
+        if (Numbers.isEmpty()) return std::nullopt;
+        return Numbers.takeFirst();
+    }
 
     QStringList Texts() const {
         QStringList t;

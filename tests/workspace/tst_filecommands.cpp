@@ -257,8 +257,10 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: good.bas"));
     QVERIFY(f.Modified());
     QVERIFY(f.w->Work().Compilado());
-    // Abrir has named the chosen file in the settings before reading it.
-    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), missing);
+    // Abrir has named the chosen file in the settings before reading it; the recent-file
+    // command takes a file that is gone off the list.
+    QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()),
+             recent ? QString() : missing);
     QVERIFY(!QFile::exists(missing));
     f.w->FileSave();
     QCOMPARE(ReadBytes(good), QByteArray("let b1 = 2z\r\n"));

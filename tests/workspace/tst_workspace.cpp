@@ -3,6 +3,7 @@
 #include "board/serialport.h"
 #include "common/inifile.h"
 #include "common/vortanerror.h"
+#include "support/recordingview.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "toolchain/errordisplay.h"
@@ -16,58 +17,6 @@ namespace {
 
 using TestFiles::Read;
 using TestFiles::Write;
-
-// A view that keeps the editor's text and flags and records what the workspace shows.
-class RecordingView : public WorkspaceView {
-public:
-    QStringList SourceLines() const override { return Lines; }
-    void SetSourceLines(const QStringList& lines) override { Edit(lines); }
-    void ClearSource() override { Edit({}); }
-    bool SourceModified() const override { return Modified; }
-    void SetSourceModified(bool modified) override { Modified = modified; }
-    void SetCaretOffset(int offset) override { Caret = offset; }
-    void SelectSource(int start, int length) override { Selection = {start, length}; }
-    void ShowFileName(const QString& text) override { FileName = text; }
-    void SetSaveEnabled(bool on) override { SaveEnabled = on; }
-    void ShowRecentFile(const QString& path) override { Recent = path; }
-    void ShowStatus(const QString& text) override { Status = text; }
-    ErrorWindow& ErrorText() override { return Errors; }
-    void ShowOutput(const QStringList&) override {}
-    void ShowOutputPane(bool) override {}
-    void ShowAssembler(const QString&) override {}
-    void ShowPortStatus(const QString& text) override { PortText = text; }
-    QString PortStatus() const override { return PortText; }
-    void SetProgress(int) override {}
-    void SetProgressMax(int) override {}
-    void SetShowPercent(bool) override {}
-    void CheckPort(const QString& name) override { Checked = name; }
-    void ShowResetReleased(bool released) override { ResetReleased = released; }
-
-    // A user's edit: the text changes and the workspace hears of it, as from the editor.
-    void Type(Workspace& work, const QString& line) {
-        Edit(Lines + QStringList{line});
-        work.SourceChanged();
-    }
-
-    QStringList Lines;
-    bool Modified = false;
-    int Caret = -1;
-    QPair<int, int> Selection{-1, -1};
-    QString FileName = QStringLiteral("Arquivo: Sem nome");
-    bool SaveEnabled = false;
-    QString Recent;
-    QString Status;
-    ErrorWindowModel Errors;
-    QString PortText;
-    QString Checked;
-    bool ResetReleased = false;
-
-private:
-    void Edit(const QStringList& lines) {
-        Lines = lines;
-        Modified = true;
-    }
-};
 
 // A workspace in a temporary program directory, a source file prog.bas beside it.
 struct Fixture {

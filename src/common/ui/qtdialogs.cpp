@@ -1,6 +1,7 @@
 #include "common/ui/qtdialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -131,4 +132,18 @@ void QtDialogs::PrinterSetupDialog() {
     QPageSetupDialog dlg(m_printer.get(), m_parent);
     qInstallMessageHandler(g_previousHandler);
     dlg.exec();
+}
+
+std::optional<int> QtDialogs::AskNumber(const QString& title, const QString& label, int value,
+                                        int min, int max) {
+    QInputDialog box(m_parent);
+    box.setWindowTitle(title);
+    box.setLabelText(label);
+    box.setInputMode(QInputDialog::IntInput);
+    box.setIntRange(min, max);
+    box.setIntValue(value);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.intValue();
 }

@@ -18,6 +18,8 @@ public:
     QString SaveFileName(const FileSpec& spec) override;
     bool PrintDialog(const QStringList& lines) override;
     void PrinterSetupDialog() override;
+    std::optional<int> AskNumber(const QString& title, const QString& label, int value, int min,
+                                 int max) override;
 
     // "desc|pattern|desc|pattern" as the file dialogs' filter list.
     static QStringList QtFilters(const QString& filter);

@@ -63,6 +63,8 @@ public:
 
     // Font "Courier New" at a pixel height (a metric-compatible face stands in on Linux).
     void SetFixedFont(int pixelHeight);
+    // Room on the left of the text for a gutter drawn beside it.
+    void SetLeftMargin(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
 
     // --- colouring
     DrawRules& ColorRules() { return m_rules; }

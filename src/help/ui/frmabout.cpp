@@ -179,9 +179,17 @@ void frmAbout::done(int result) {
 }
 
 void frmAbout::ShowSplash() {
+    BeginSplash();
+    EndSplash();
+}
+
+void frmAbout::BeginSplash() {
     show();
     raise();
     repaint();
+}
+
+void frmAbout::EndSplash() {
     QEventLoop wait;
     connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
     close();

@@ -37,6 +37,11 @@ public:
     void SetClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Shows the box, paints it, then closes it when its two seconds are over; returns then.
     void ShowSplash();
+    // The two halves of ShowSplash, so that start-up builds the main window in between:
+    // shows and paints the box at once...
+    void BeginSplash();
+    // ...then closes it once its two seconds are over, and returns when it is gone.
+    void EndSplash();
 
     void done(int result) override;
 

@@ -12,6 +12,7 @@
 #include "editor/ui/gradprogress.h"
 #include "toolchain/ui/frmerro.h"
 #include "workspace/formlayout.h"
+#include "workspace/ui/greyingmenu.h"
 #include "workspace/ui/toolicons.h"
 
 #include <QAction>
@@ -81,6 +82,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     });
     CreateControls();
     CreateMenus();
+    CreateEditorParts();
+    CreateEditorMenus();
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     // The design width, or more where the font needs it for the status texts.
     const int outerWidth = std::max(
@@ -261,7 +264,9 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::CreateMenus() {
-    mnuArquivos = menuBar()->addMenu(QStringLiteral("&Arquivos   "));
+    // The menu shows a recent file that no longer exists greyed out.
+    mnuArquivos = new GreyingMenu(QStringLiteral("&Arquivos   "), this);
+    menuBar()->addMenu(mnuArquivos);
     mnuNovo = mnuArquivos->addAction(QStringLiteral("&Novo"), this, &MainWindow::FileNew);
     mnuAbrir = mnuArquivos->addAction(QStringLiteral("&Abrir..."), this, &MainWindow::FileOpen);
     mnuSalvar = mnuArquivos->addAction(QStringLiteral("&Salvar"), this, [this] { FileSave(); });
@@ -460,6 +465,7 @@ void MainWindow::FormResize() {
     Panel2->setGeometry(l.Panel2);
     Panel3->setGeometry(l.Panel3);
     RichEdit1->raise();
+    PlaceFindBar(l.RichEdit1);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -470,9 +476,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The window previews keys before its controls: Escape reaches it from any control and
     // still goes on to that control.
+    // The Escape that closes the find bar only closes it.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this)
+        static_cast<QWidget*>(watched)->window() == this && !InFindBar(watched))
         m_work->SetCancelado(true);
     // Alt with a letter is a menu's key; one that opens no menu must not type the letter.
     if (watched == RichEdit1 && event->type() == QEvent::KeyPress) {
@@ -487,6 +494,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
             ScreenFit::Clamp(widget);
     }
+    if (EditorFeatureEvent(watched, event)) return true;
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
     if (watched == RichEdit1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -571,6 +579,7 @@ void MainWindow::SetRuleZOrder(int position, int zOrder) {
 // --- exit
 
 void MainWindow::EndProgram() {
+    m_work->EndRecovery();
     m_ending = true;
     m_ended = true;
     close();
@@ -595,15 +604,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_ended = true;
+    m_work->EndRecovery();
     event->accept();
     QCoreApplication::quit();
 }
 
 // --- clipboard
-
-void MainWindow::EditUndo() {
-    RichEdit1->undo();
-}
 
 void MainWindow::EditCut() {
     RichEdit1->cut();
@@ -626,11 +632,13 @@ QStringList MainWindow::SourceLines() const {
 void MainWindow::SetSourceLines(const QStringList& lines) {
     RichEdit1->SetLines(lines);
     RichEdit1->GoToLine(0);
+    NewEditorText();
 }
 
 void MainWindow::ClearSource() {
     RichEdit1->ClearText();
     RichEdit1->GoToLine(0);
+    NewEditorText();
 }
 
 bool MainWindow::SourceModified() const {

@@ -13,6 +13,8 @@
 class ColorMemo;
 class Dialogs;
 class BoardSimulator;
+class FindBar;
+class LineNumberGutter;
 class frmAbout;
 class frmDebug;
 class frmErro;
@@ -26,7 +28,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QMimeData;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 // The main window: a view over the Workspace, which holds the state and the commands' logic.
@@ -65,6 +69,18 @@ public:
     frmMessage* MessageWindow() const { return m_frmMessage; }
     frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
     HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
+    FindBar* FindBarPart() const { return m_findBar; }
+    LineNumberGutter* Gutter() const { return m_gutter; }
+
+    // After the window is shown: a text left by a run that did not end normally is offered
+    // back, then the file named on the command line (if any) is opened as Abrir opens it.
+    void StartUp(const QString& file);
+    // The source editor's font heights in pixels: as designed, and the zoom's limits.
+    static constexpr int kEditorFontSize = 13;
+    static constexpr int kMinFontSize = 6;
+    static constexpr int kMaxFontSize = 48;
+    // How often the text of a changed source goes to the recovery file.
+    static constexpr int kRecoveryIntervalMs = 30000;
 
     // --- WorkspaceView
     QStringList SourceLines() const override;
@@ -77,6 +93,8 @@ public:
     void ShowFileName(const QString& text) override;
     void SetSaveEnabled(bool on) override;
     void ShowRecentFile(const QString& path) override;
+    void ShowRecentFiles(const QStringList& paths) override;
+    void MarkSourceLine(int line) override;
     void ShowStatus(const QString& text) override;
     ErrorWindow& ErrorText() override;
     void ShowOutput(const QStringList& lines) override;
@@ -118,6 +136,16 @@ public slots:
     void FilePrintSetup() { m_work->FilePrintSetup(); }
     void mnuRecente1Click() { m_work->OpenRecent(); }
     void EditUndo();
+    void EditRedo();
+    // The find bar: Localizar, Substituir, F3 and Shift+F3.
+    void EditFind();
+    void EditReplace();
+    void EditFindNext();
+    void EditFindPrevious();
+    void EditGoToLine();
+    void EditLineNumbers(bool on);
+    // Changes the source editor's font height by `steps` pixels; 0 returns to the design's.
+    void EditZoom(int steps);
     void EditCut();
     void EditCopy();
     void cmdPasteClick();
@@ -170,6 +198,17 @@ private:
     void CreateMenus();
     void CreateAvrBoardParts();
     void CreateHelpWindows();
+    void CreateEditorParts();
+    void CreateEditorMenus();
+    void SetEditorFont(int pixels);
+    void PlaceFindBar(const QRect& editor);
+    bool InFindBar(const QObject* object) const;
+    // Another text in the editor: nothing of the last one can be undone into it, no line is
+    // marked.
+    void NewEditorText();
+    // Events of the editor features the window filters: drops, Ctrl+wheel. True when used.
+    bool EditorFeatureEvent(QObject* watched, QEvent* event);
+    static QString DroppedFile(const QMimeData* data);
     void BuildHelpMenu();
     void FormCreate();
     void BoardCommand(Board board);
@@ -200,6 +239,9 @@ private:
     frmMessage* m_frmMessage = nullptr;
     frmUpgrade* m_frmUpgrade = nullptr;
     HelpKeys* m_helpKeys = nullptr;
+    LineNumberGutter* m_gutter = nullptr;
+    FindBar* m_findBar = nullptr;
+    QTimer* m_recoveryTimer = nullptr;
 
     // --- controls
     QWidget* SpeedBar = nullptr;
@@ -226,6 +268,12 @@ private:
             *mnuImprimir = nullptr, *mnuSetupImpressora = nullptr, *mnuSair = nullptr,
             *mnuRecente1 = nullptr;
     QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
+    QAction *mnuRefazer = nullptr, *mnuLocalizar = nullptr, *mnuSubstituir = nullptr,
+            *mnuLocalizarProxima = nullptr, *mnuLocalizarAnterior = nullptr,
+            *mnuIrParaLinha = nullptr, *mnuNumerosLinha = nullptr, *mnuAumentarFonte = nullptr,
+            *mnuDiminuirFonte = nullptr, *mnuFonteNormal = nullptr;
+    // The recent files, newest first; the first is mnuRecente1.
+    std::array<QAction*, Settings::kRecentFiles> mnuRecente = {};
     std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
     QAction* mnuSimulada = nullptr;
     QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr,

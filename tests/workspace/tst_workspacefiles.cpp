@@ -1,0 +1,246 @@
+// The workspace's files beyond the source itself, without a window: the recovery file and
+// its offer at start, the backup a save keeps, the recent-file list, a file opened by name,
+// the marked error line, and the IDE's command line.
+#include "common/inifile.h"
+#include "common/settings.h"
+#include "common/sourcefile.h"
+#include "support/recordingview.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+#include "workspace/startargs.h"
+#include "workspace/workspace.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+using TestFiles::Read;
+using TestFiles::Write;
+
+const QString kRecoverQuestion = QString::fromUtf8("Recuperar o texto não salvo?");
+
+// A workspace of the IDE (with its recovery file) in a temporary program directory.
+struct Fixture {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingView view;
+    std::unique_ptr<Workspace> work;
+
+    explicit Fixture(bool recovery = true) {
+        work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
+        if (recovery) work->EnableRecovery();
+        work->Restore();
+        work->StartEmpty();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Recovery() const { return Path(QLatin1String(RecoveryFile::kFileName)); }
+    Settings Config() const { return Settings(Settings::PathIn(dir.path())); }
+};
+
+} // namespace
+
+class TestWorkspaceFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void recoveryOnStart_data() {
+        QTest::addColumn<QByteArray>("file"); // empty: no recovery file
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("fileLeft");
+        const int yes = Dialogs::Yes, no = Dialogs::No;
+        // %DIR% stands for the program directory.
+        const QByteArray named = "VORTAN RECUPERA 1\r\n%DIR%/prog.bas\r\nprint 2\r\n\r\nx\r\n";
+        QTest::newRow("normal start") << QByteArray() << yes << false << QStringList() << ""
+                                      << "Arquivo: Sem nome" << false;
+        QTest::newRow("Sim: the text under its name, still to be saved")
+            << named << yes << true << QStringList{"print 2", "", "x"} << "%DIR%/prog.bas"
+            << "Arquivo: prog.bas" << true;
+        QTest::newRow("Sim, an unnamed text") << QByteArray("VORTAN RECUPERA 1\r\n\r\nhigh 1\r\n")
+                                              << yes << true << QStringList{"high 1"} << ""
+                                              << "Arquivo: Sem nome" << true;
+        QTest::newRow("Não: the file goes") << named << no << true << QStringList() << ""
+                                            << "Arquivo: Sem nome" << false;
+        QTest::newRow("not a recovery file: it goes unasked")
+            << QByteArray("print 2\r\n") << yes << false << QStringList() << ""
+            << "Arquivo: Sem nome" << false;
+    }
+    void recoveryOnStart() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(bool, fileLeft);
+        Fixture f;
+        file.replace("%DIR%", f.dir.path().toUtf8());
+        name.replace(QStringLiteral("%DIR%"), f.dir.path());
+        if (!file.isEmpty()) QVERIFY(Write(f.Recovery(), file));
+        f.dialogs.Answers << Dialogs::Button(answer);
+        f.work->OfferRecovery();
+        QCOMPARE(f.dialogs.Texts(), asked ? QStringList{kRecoverQuestion} : QStringList());
+        if (asked) QCOMPARE(f.dialogs.Messages.first().Buttons, int(Dialogs::Yes | Dialogs::No));
+        QCOMPARE(f.view.Lines, lines);
+        QCOMPARE(f.work->NomeArquivo(), name);
+        QCOMPARE(f.view.FileName, label);
+        const bool restored = !lines.isEmpty();
+        QCOMPARE(f.view.Modified, restored);
+        QCOMPARE(f.view.SaveEnabled, restored);
+        QCOMPARE(QFile::exists(f.Recovery()), fileLeft);
+        if (restored) {
+            // Saving the restored text ends the need for the copy.
+            f.dialogs.SaveNames << f.Path("prog.bas");
+            QVERIFY(f.work->FileSave());
+            QCOMPARE(Read(f.Path("prog.bas")), SourceFile::JoinLines(lines));
+            QVERIFY(!QFile::exists(f.Recovery()));
+        }
+    }
+
+    // The copy holds the latest unsaved text: written on the timer and before a build, gone
+    // once there is nothing unsaved, and at a normal end.
+    void recoveryFollowsTheText() {
+        Fixture f;
+        const QString source = f.Path("prog.bas");
+        QVERIFY(Write(source, "print 1\r\n"));
+        f.work->SaveRecovery();
+        QVERIFY(!QFile::exists(f.Recovery())); // nothing unsaved
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.work->SaveRecovery();
+        const RecoveryFile copy(f.dir.path());
+        QCOMPARE(copy.Read(), std::optional(RecoveryFile::Contents{QString(), {"x"}}));
+
+        f.dialogs.OpenNames << source;
+        f.dialogs.Answers << Dialogs::No;
+        f.work->FileOpen();
+        QVERIFY(!QFile::exists(f.Recovery())); // another text, as on disk
+        f.view.Type(*f.work, QStringLiteral("y"));
+        f.work->CompileVt1(); // no compiler here: the build fails, the copy is written first
+        QCOMPARE(copy.Read(), std::optional(RecoveryFile::Contents{source, {"print 1", "y"}}));
+        QVERIFY(f.work->FileSave());
+        QVERIFY(!QFile::exists(f.Recovery()));
+        f.view.Type(*f.work, QStringLiteral("z"));
+        f.work->SaveRecovery();
+        QVERIFY(QFile::exists(f.Recovery()));
+        f.work->EndRecovery();
+        QVERIFY(!QFile::exists(f.Recovery()));
+    }
+
+    // The command line works in the same program directory and leaves the IDE's copy alone.
+    void commandLineLeavesTheCopy() {
+        Fixture f(false);
+        QVERIFY(Write(f.Recovery(), "VORTAN RECUPERA 1\r\n\r\nx\r\n"));
+        f.work->OfferRecovery();
+        f.work->CompileVt1();
+        f.work->EndRecovery();
+        QCOMPARE(Read(f.Recovery()), QByteArray("VORTAN RECUPERA 1\r\n\r\nx\r\n"));
+    }
+
+    void saveKeepsOneBackup() {
+        Fixture f;
+        const QString source = f.Path("prog.bas");
+        f.view.Type(*f.work, QStringLiteral("v1"));
+        f.dialogs.SaveNames << source;
+        QVERIFY(f.work->FileSave());
+        QVERIFY(!QFile::exists(source + ".bak")); // nothing was there before
+        f.view.Lines = {"v2"};
+        QVERIFY(f.work->FileSave());
+        QCOMPARE(Read(source + ".bak"), QByteArray("v1\r\n"));
+        f.view.Lines = {"v3"};
+        QVERIFY(f.work->FileSave());
+        QCOMPARE(Read(source + ".bak"), QByteArray("v2\r\n"));
+        QCOMPARE(Read(source), QByteArray("v3\r\n"));
+    }
+
+    // A file named on the command line or dropped on the window opens as Abrir opens it.
+    void openByName() {
+        Fixture f;
+        const QString other = f.Path("other.bas");
+        QVERIFY(Write(other, "goto 2\r\n"));
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.dialogs.Answers << Dialogs::Cancel;
+        f.work->OpenPath(other);
+        QCOMPARE(f.dialogs.Texts(), QStringList{"O código foi alterado, deseja salvar"});
+        QCOMPARE(f.view.Lines, QStringList{"x"});
+        f.dialogs.Answers << Dialogs::No;
+        // A name relative to the current folder is made whole.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(f.dir.path());
+        f.work->OpenPath(QStringLiteral("other.bas"));
+        QDir::setCurrent(before);
+        QCOMPARE(f.view.Lines, QStringList{"goto 2"});
+        QCOMPARE(f.work->NomeArquivo(), other);
+        QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: other.bas"));
+        QCOMPARE(f.work->DirFonte(), f.dir.path() + "/");
+        QCOMPARE(f.Config().RecentFile(), other);
+        QCOMPARE(f.view.Caret, int(Workspace::kCaretOffsetAfterOpen));
+        QVERIFY(!f.view.Modified);
+    }
+
+    // Every entry reopens without a question; one whose file is gone leaves the list.
+    void recentEntries() {
+        Fixture f;
+        const QString a = f.Path("a.bas"), gone = f.Path("gone.bas"), c = f.Path("c.bas");
+        QVERIFY(Write(a, "a\r\n"));
+        QVERIFY(Write(c, "c\r\n"));
+        f.Config().SetRecentFiles({a, gone, c});
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.work->OpenRecent(3);
+        QVERIFY(f.dialogs.Messages.isEmpty());
+        QCOMPARE(f.view.Lines, QStringList{"c"});
+        QCOMPARE(f.work->NomeArquivo(), c);
+        QCOMPARE(f.Config().RecentFiles(), (QStringList{a, gone, c})); // the order stays
+        f.work->OpenRecent(2);
+        QCOMPARE(f.dialogs.Texts(), QStringList{"Erro lendo o arquivo"});
+        QCOMPARE(f.view.Lines, QStringList{"c"});
+        QCOMPARE(f.Config().RecentFiles(), (QStringList{a, c}));
+        QCOMPARE(f.view.RecentList, (QStringList{a, c}));
+        // Abrir puts its file first.
+        f.dialogs.OpenNames << c;
+        f.work->FileOpen();
+        QCOMPARE(f.Config().RecentFiles(), (QStringList{c, a}));
+        QCOMPARE(f.view.RecentList, (QStringList{c, a}));
+    }
+
+    // The line MarcaLinha selects is marked until the next build starts.
+    void markedLine() {
+        Fixture f;
+        f.view.Lines = {"a", "", "b", "c"};
+        f.work->MarcaLinha(2);
+        QCOMPARE(f.view.Marked, 2);
+        f.work->MarcaLinha(9); // no such line: the mark stays
+        QCOMPARE(f.view.Marked, 2);
+        f.work->CompileVt1();
+        QCOMPARE(f.view.Marked, -1);
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("nothing") << QStringList{"vortan"} << false << "";
+        QTest::newRow("debug") << QStringList{"vortan", "DeBuG"} << true << "";
+        QTest::newRow("a file") << QStringList{"vortan", "prog.bas"} << false << "prog.bas";
+        QTest::newRow("debug and a file")
+            << QStringList{"vortan", "debug", "/p/x.c"} << true << "/p/x.c";
+        QTest::newRow("debug second is a file")
+            << QStringList{"vortan", "a.bas", "debug"} << false << "a.bas";
+        QTest::newRow("a file named debug, with a folder")
+            << QStringList{"vortan", "./debug"} << false << "./debug";
+    }
+    void commandLine() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, debug);
+        QFETCH(QString, file);
+        const StartArgs parsed = StartArgs::Parse(args);
+        QCOMPARE(parsed.DebugMode, debug);
+        QCOMPARE(parsed.File, file);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceFiles)
+#include "tst_workspacefiles.moc"
