@@ -20,18 +20,6 @@
 
 namespace {
 
-const bool run = p.Flag(QStringLiteral("run"));
-AvrCore::Chip chip = AvrCore::Chip::M8;
-if (p.values.contains(QStringLiteral("board")) &&
-    !AvrCore::ChipFor(p.Value(QStringLiteral("board")), &chip))
-    return Fail(QStringLiteral("valor inválido para --board"));
-quint32 clockHz = AvrCore::kDefaultClockHz;
-if (p.values.contains(QStringLiteral("clock"))) {
-    bool ok = false;
-    clockHz = p.Value(QStringLiteral("clock")).toUInt(&ok);
-    if (!ok || clockHz < 1000 || clockHz > 32000000)
-        return Fail(QStringLiteral("valor inválido para --clock"));
-}
 int Fail(const QString& problem) {
     QTextStream(stderr) << "vortan-board-sim: " << problem << "\n\n" << AvrSimUsage();
     return 2;
