@@ -33,6 +33,7 @@ inline MemoryImages Images(const QString& name) {
         for (int a = 0; a < bytes.size(); ++a)
             im.MemEEPROM[size_t(a)] = quint8(bytes[a]);
         im.FimEEPROM = quint16(bytes.size() - 1);
+        im.HasEepromData = true;
     }
     return im;
 }
