@@ -163,7 +163,8 @@ private slots:
             if (word) args << QStringLiteral("--word");
             const Result r = Cli(args);
             QCOMPARE(r.code, 0);
-            const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QStringList lines =
+                QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QCOMPARE(lines.size(), 4);
             QCOMPARE(lines[0], word ? QStringLiteral("tempo_ms,w0,w1,w2,w3,w4,w5,w6")
                                     : QStringLiteral("tempo_ms,b0,b1,b2,b3,b4,b5,b6,b7,b8,b9,"
