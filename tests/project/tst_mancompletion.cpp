@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("command") << QStringList{"vortan-cli", "bu"} << "build";
         QTest::newRow("commands") << QStringList{"vortan-cli", "p"} << "program ports";
         QTest::newRow("a command's options") << QStringList{"vortan-cli", "debug", "--"}
-                                             << "--port --word --count --dir --debug --help";
+                                             << "--port --word --count --csv --dir --debug --help";
         QTest::newRow("the program's options") << QStringList{"vortan-cli", "--v"} << "--version";
         QTest::newRow("boards of program")
             << QStringList{"vortan-cli", "program", "--board", ""} << "M8 M16 M32";

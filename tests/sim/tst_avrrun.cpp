@@ -100,6 +100,9 @@ private slots:
         RunBoard b;
         QVERIFY(b.Write(QStringLiteral("echo")));
         b.Release();
+        // Bytes that reach the chip before its program has set up the receiver are lost, as
+        // on a real board; the program is ready well within this.
+        QTest::qWait(300);
         b.port.WriteBytes("Vortan\r", 7);
         QTRY_COMPARE_WITH_TIMEOUT(b.seen, QByteArray("Vortan\r"), 5000);
     }

@@ -38,7 +38,8 @@ private slots:
             QVERIFY2(menu->text().contains('&'), qPrintable(menu->text()));
             if (menu->menu()->objectName() == QLatin1String("mnuAjuda")) continue;
             for (QAction* item : menu->menu()->actions())
-                if (!item->isSeparator() && item->objectName() != QLatin1String("mnuRecente1"))
+                if (!item->isSeparator() &&
+                    !item->objectName().startsWith(QLatin1String("mnuRecente")))
                     QVERIFY2(item->text().contains('&'), qPrintable(item->text()));
         }
         const struct {

@@ -71,7 +71,7 @@ private slots:
         LineNumberGutter* gutter = f.w->Gutter();
         QVERIFY(gutter->isVisible()); // on by default
         QVERIFY(f.Action("mnuNumerosLinha")->isChecked());
-        QCOMPARE(f.Action("mnuNumerosLinha")->text(), QString::fromUtf8("Números de linha"));
+        QCOMPARE(f.Action("mnuNumerosLinha")->text(), QString::fromUtf8("&Números de linha"));
         f.Action("mnuNumerosLinha")->trigger();
         QVERIFY(!gutter->isVisible());
         // Its own section: "Vortan" keeps the program's keys only.
@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(f.Editor()->SelectionLength(), 0);
         f.Action("mnuIrParaLinha")->trigger(); // cancelled: the caret stays
         QCOMPARE(f.Editor()->CurrentLine(), 3);
-        QCOMPARE(f.Action("mnuIrParaLinha")->text(), QStringLiteral("Ir para linha..."));
+        QCOMPARE(f.Action("mnuIrParaLinha")->text(), QStringLiteral("&Ir para linha..."));
     }
 
     void undoAndRedo() {

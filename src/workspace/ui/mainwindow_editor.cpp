@@ -49,7 +49,7 @@ void MainWindow::CreateEditorMenus() {
 
     // Editar: Refazer after Desfazer; find, go to line and the view's settings after the rest.
     mnuDesfazer->setShortcut(QKeySequence::Undo);
-    mnuRefazer = new QAction(QStringLiteral("Refazer"), this);
+    mnuRefazer = new QAction(QStringLiteral("&Refazer"), this);
     mnuRefazer->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(mnuRefazer, &QAction::triggered, this, &MainWindow::EditRedo);
@@ -66,30 +66,30 @@ void MainWindow::CreateEditorMenus() {
         return a;
     };
     mnuEditar->addSeparator();
-    mnuLocalizar = add(QStringLiteral("Localizar"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
+    mnuLocalizar = add(QStringLiteral("&Localizar"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
                        &MainWindow::EditFind);
-    mnuSubstituir = add(QStringLiteral("Substituir"), {QKeySequence(Qt::CTRL | Qt::Key_H)},
+    mnuSubstituir = add(QStringLiteral("&Substituir"), {QKeySequence(Qt::CTRL | Qt::Key_H)},
                         &MainWindow::EditReplace);
-    mnuLocalizarProxima = add(QString::fromUtf8("Localizar próxima"), {QKeySequence(Qt::Key_F3)},
+    mnuLocalizarProxima = add(QString::fromUtf8("Localizar &próxima"), {QKeySequence(Qt::Key_F3)},
                               &MainWindow::EditFindNext);
     mnuLocalizarAnterior =
-        add(QStringLiteral("Localizar anterior"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        add(QStringLiteral("Localizar &anterior"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
             &MainWindow::EditFindPrevious);
-    mnuIrParaLinha = add(QStringLiteral("Ir para linha..."), {QKeySequence(Qt::CTRL | Qt::Key_G)},
+    mnuIrParaLinha = add(QStringLiteral("&Ir para linha..."), {QKeySequence(Qt::CTRL | Qt::Key_G)},
                          &MainWindow::EditGoToLine);
     mnuEditar->addSeparator();
-    mnuNumerosLinha = mnuEditar->addAction(QString::fromUtf8("Números de linha"));
+    mnuNumerosLinha = mnuEditar->addAction(QString::fromUtf8("&Números de linha"));
     mnuNumerosLinha->setCheckable(true);
     mnuNumerosLinha->setChecked(m_gutter->Shown());
     connect(mnuNumerosLinha, &QAction::toggled, this, &MainWindow::EditLineNumbers);
     // Ctrl++ is Ctrl+Shift+= on most keyboards; Ctrl+= is taken as well.
     mnuAumentarFonte =
-        add(QStringLiteral("Aumentar fonte"),
+        add(QStringLiteral("Au&mentar fonte"),
             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
             [this] { EditZoom(1); });
-    mnuDiminuirFonte = add(QStringLiteral("Diminuir fonte"),
+    mnuDiminuirFonte = add(QStringLiteral("Dimin&uir fonte"),
                            {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { EditZoom(-1); });
-    mnuFonteNormal = add(QStringLiteral("Tamanho normal da fonte"),
+    mnuFonteNormal = add(QStringLiteral("Tamanho normal da &fonte"),
                          {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { EditZoom(0); });
 
     const std::pair<QObject*, const char*> names[] = {
