@@ -1,6 +1,7 @@
 #include "common/wineprefix.h"
 
 #include "common/eventwait.h"
+#include "common/launcher.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -56,10 +57,6 @@ bool Ready(const QString& prefix, const QStringList& wineCommand) {
            StampCurrent(prefix, wineCommand);
 }
 
-QStringList DefaultWine() {
-    return QProcess::splitCommand(qEnvironmentVariable("VORTAN_WINE", QStringLiteral("wine")));
-}
-
 } // namespace
 
 QString Path() {
@@ -78,7 +75,7 @@ QProcessEnvironment Environment() {
 }
 
 bool IsReady(const QString& prefix) {
-    return Ready(prefix, DefaultWine());
+    return Ready(prefix, Launcher::WineCommand(QString()));
 }
 
 QString PreparingText() {
