@@ -1,8 +1,10 @@
 // The source editor's colouring cost: one full repaint of the visible lines and one typed
-// character, for files of 1,000, 10,000 and 100,000 lines in a window of about 40 lines.
-// The cost should follow the visible lines, not the file. The same with the line numbers
-// and the find bar's highlights on screen, up to 1,000,000 lines; and "Substituir tudo".
+// character, for files of 1,000 to 1,000,000 lines in a window of about 40 lines. The cost
+// should follow the visible lines, not the file. The same with the line numbers and the find
+// bar's highlights on screen, and "Substituir tudo". Editor/RepaintRatio sets a coloured
+// repaint beside a plain QPlainTextEdit's (repeats: VORTAN_BENCH_REPEATS, default 15).
 #include "benchcommon.h"
+#include "benchwire.h"
 #include "editor/highlight.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/findbar.h"
@@ -11,29 +13,22 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
 
-// 80 columns of VT1 BASIC: keywords, numbers, line comments and the odd block comment.
 QStringList MakeSource(int lines) {
-    static const char* const kPatterns[] = {
-        "for b%1 = 1 to 100 step 2 : high 7 : pause 500 : low 7 : next b3 ' loop %2",
-        "if w2 > &H1F then goto label%1 else gosub sub%2 ' compare the counter again",
-        "serout 0,N2400,(\"valor\",#b%1) : pulsout 3,%2 : rem pulse for the servo motor",
-        "/* block %1 comment */ let b%2 = b4 + 17 * 3 : toggle 5 : sound 2,(100,10)",
-        "lookup b%1,(1,2,4,8,16,32,64,128),b6 : write %2,b6 : read 10,b7 : debug b7",
-    };
     QStringList out;
     out.reserve(lines);
-    for (int i = 0; i < lines; ++i) {
-        QString line = QString::fromLatin1(kPatterns[i % 5]).arg(i % 14).arg(i);
-        out << line.leftJustified(80, QLatin1Char(' '), true);
-    }
+    for (int i = 0; i < lines; ++i)
+        out << SourceLine(i);
     return out;
 }
 
@@ -154,10 +149,64 @@ void BM_ReplaceAll(benchmark::State& state) {
     state.counters["replaced"] = replaced;
 }
 
+// A coloured full repaint over a plain QPlainTextEdit's repaint of the same text in the same
+// window, taking turns: minimum and median per repaint over batches of repaints.
+void RepaintRatio(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    Editor coloured(lines);
+    QWidget plainTop;
+    auto* plain = new QPlainTextEdit(&plainTop);
+    plain->setFont(coloured.memo->font());
+    plain->setGeometry(coloured.memo->geometry());
+    plainTop.resize(coloured.top.size());
+    plain->setPlainText(MakeSource(lines).join(QLatin1Char('\n')));
+    plainTop.show();
+    QApplication::processEvents();
+    plain->verticalScrollBar()->setValue(lines / 2);
+    plain->viewport()->repaint();
+    const auto batch = [](auto repaint) {
+        constexpr int kRepaints = 50;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRepaints; ++i)
+            repaint();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+               kRepaints;
+    };
+    std::vector<double> c, p;
+    for (auto _ : state) {
+        for (int r = 0; r < BenchWire::Repeats(15); ++r) {
+            c.push_back(batch([&] {
+                coloured.memo->RepaintColors(false);
+                coloured.memo->viewport()->repaint();
+            }));
+            p.push_back(batch([&] { plain->viewport()->repaint(); }));
+        }
+        state.SetIterationTime(BenchWire::Median(c));
+    }
+    state.counters["coloured_us_min"] = 1e6 * BenchWire::Min(c);
+    state.counters["coloured_us_med"] = 1e6 * BenchWire::Median(c);
+    state.counters["plain_us_min"] = 1e6 * BenchWire::Min(p);
+    state.counters["plain_us_med"] = 1e6 * BenchWire::Median(p);
+    state.counters["ratio_min"] = BenchWire::Min(c) / BenchWire::Min(p);
+    state.counters["ratio_med"] = BenchWire::Median(c) / BenchWire::Median(p);
+}
+
+BENCHMARK(RepaintRatio)
+    ->Name("Editor/RepaintRatio")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRescan)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TypedCharacter)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypedCharacter)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypedCharacterGutterFind)
     ->Arg(1000)
     ->Arg(100000)

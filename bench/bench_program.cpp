@@ -1,8 +1,11 @@
-// Programming a full AVR image into `vortan-board-sim avr --wire-time` on a pseudo-terminal.
-// Every byte takes its 19200-baud wire time in each direction, so the run can be no faster
-// than the bytes exchanged; the figures are how close it comes (elapsed / wire time) and how
-// much processor time the host side spends meanwhile (CPU / elapsed).
+// Programming a full AVR image into `vortan-board-sim avr --wire-time` on a pseudo-terminal,
+// taking turns with the plain C reference host (refhost) against the same simulator. Every
+// byte takes its 19200-baud wire time in each direction, so the run can be no faster than the
+// line; the figures are how close each host comes (elapsed / wire time), the IDE's time over
+// the reference host's, and the processor time the IDE spends meanwhile; minimum and median
+// of the repeats (VORTAN_BENCH_REPEATS, default 3).
 #include "benchcommon.h"
+#include "benchwire.h"
 #include "board/avrprogram.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
@@ -11,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -36,19 +40,16 @@ private:
     QuietDialogs m_dialogs;
 };
 
-// Bytes on the wire for the whole dialogue, both directions: the identification, the begin
-// and section commands, and per word its commands and acknowledgements.
-double WireBytes(int words) {
-    double bytes = 1 + 10 + 2 + 4;  // 0x54 and the identification, 0x2A, 0x0E + address
-    bytes += words * (3.0 + 3 + 2); // comma+low, 0x0C+high, full stop, and three CRs
-    bytes += (words / 32) * 2 + 2;  // 0x22 and its CR per block and after the last word
-    return bytes;
-}
-
 double CpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// The boot loader's session ends after half a second without commands, and a new one starts
+// only after a quiet line: the next run waits for both.
+void BetweenSessions() {
+    QThread::msleep(800);
 }
 
 void BM_ProgramFullImage(benchmark::State& state) {
@@ -57,45 +58,64 @@ void BM_ProgramFullImage(benchmark::State& state) {
     QProcess sim;
     QStringList args{QStringLiteral("avr")};
     if (wireTime) args << QStringLiteral("--wire-time");
-    sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vortan-board-sim"),
-              args);
-    if (!sim.waitForReadyRead(5000)) {
+    const QString device = BenchWire::StartSim(sim, args);
+    if (device.isEmpty()) {
         state.SkipWithError("vortan-board-sim did not start");
         return;
     }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     MemoryImages images;
     for (int k = 0; k < words; ++k)
         images.MemFlash[size_t(k)] = quint16(k * 0x9E37);
     images.FimFlash = quint16(words - 1);
 
-    double elapsed = 0, cpu = 0;
+    const double wire = BenchWire::AvrSeconds(words);
+    std::vector<double> ide, ref, ideWire, refWire, cpuShare;
+    BenchWire::Lateness late;
     for (auto _ : state) {
-        SerialPort port;
-        port.SetPortName(device);
-        BenchHost host;
-        AvrProgram::Steps steps;
-        // The reset pauses are the board's start-up, not wire time; they are left out.
-        steps.pause = [](int) {};
-        const double cpu0 = CpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto out = AvrProgram::Run(host, port, images, steps);
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu = CpuSeconds() - cpu0;
-        state.SetIterationTime(elapsed);
-        if (out.result != AvrProgram::Result::Done)
-            state.SkipWithError("programming did not finish");
+        for (int r = 0; r < BenchWire::Repeats(3); ++r) {
+            SerialPort port;
+            port.SetPortName(device);
+            BenchHost host;
+            AvrProgram::Steps steps;
+            // The reset pauses are the board's start-up, not wire time; they are left out.
+            steps.pause = [](int) {};
+            const double cpu0 = CpuSeconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            const auto out = AvrProgram::Run(host, port, images, steps);
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            cpuShare.push_back(100.0 * (CpuSeconds() - cpu0) / elapsed);
+            if (out.result != AvrProgram::Result::Done) {
+                state.SkipWithError("programming did not finish");
+                return;
+            }
+            ide.push_back(elapsed);
+            BetweenSessions();
+            late.Take(sim);
+            const double refSeconds = BenchWire::RunReferenceHost(
+                {QStringLiteral("avr"), device, QString::number(words)});
+            if (refSeconds <= 0) {
+                state.SkipWithError("refhost failed");
+                return;
+            }
+            ref.push_back(refSeconds);
+            BetweenSessions();
+            late.Take(sim);
+            ideWire.push_back(ide.back() / wire);
+            refWire.push_back(ref.back() / wire);
+        }
+        state.SetIterationTime(BenchWire::Median(ide));
     }
-    const double wire = WireBytes(words) * 10.0 / 19200.0;
-    state.counters["elapsed_s"] = elapsed;
-    state.counters["cpu_pct_of_elapsed"] = 100.0 * cpu / elapsed;
+    BenchWire::Report(state, "ide_cpu_pct", cpuShare);
+    BenchWire::Report(state, "ide_s", ide);
+    state.counters["ide_over_ref_min"] = BenchWire::Min(ide) / BenchWire::Min(ref);
+    state.counters["ide_over_ref_med"] = BenchWire::Median(ide) / BenchWire::Median(ref);
     if (wireTime) {
         state.counters["wire_s"] = wire;
-        state.counters["elapsed_over_wire"] = elapsed / wire;
-    } else {
-        // Without wire time: what one command and its acknowledgement cost the two programs.
-        state.counters["us_per_command"] = 1e6 * elapsed / (words * 3.0 + words / 32 + 4);
+        BenchWire::Report(state, "ide_over_wire", ideWire);
+        BenchWire::Report(state, "ref_over_wire", refWire);
+        late.Report(state);
     }
     sim.kill();
     sim.waitForFinished();

@@ -1,10 +1,13 @@
 // Serial benchmarks.
 //  Download/SilentBoard: CPU the IDE's Download command uses while it searches 5 s for a
 //    board that never answers (a pseudo-terminal nobody writes to). Target: under 2% of a core.
-//  Download/WireTime/<baud>: a download to `vortan-board-sim vt1 --wire-time`; the transfer
-//    (0xAA and 256 bytes, each echoed) against the time those 513 bytes take on an 8N1 line
-//    at that rate. Target: at most 1.05.
+//  Download/WireTime/<baud>: a download to `vortan-board-sim vt1 --wire-time`, taking turns
+//    with the plain C reference host (refhost) against the same simulator. The transfer
+//    (0xAA, then 256 bytes each echoed) over the time a real line takes for it, and the
+//    IDE's time over the reference host's; minimum and median of the repeats
+//    (VORTAN_BENCH_REPEATS, default 7), and the simulator's own lateness.
 #include "benchcommon.h"
+#include "benchwire.h"
 #include "board/serialhost.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
@@ -83,39 +86,53 @@ private:
     QString m_status;
 };
 
+// The IDE's download and the reference host's, taking turns against one simulator.
 void WireTime(benchmark::State& state) {
     const int baud = int(state.range(0));
     QProcess sim;
     // Firmware 2.1 keeps the transfer at 4800 baud; 2.2 raises it to 9600.
-    sim.start(SimPath(),
-              {QStringLiteral("vt1"), QStringLiteral("--wire-time"), QStringLiteral("--version"),
-               baud == 9600 ? QStringLiteral("22") : QStringLiteral("21")});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+    const QString dev = BenchWire::StartSim(
+        sim, {QStringLiteral("vt1"), QStringLiteral("--wire-time"), QStringLiteral("--version"),
+              baud == 9600 ? QStringLiteral("22") : QStringLiteral("21")});
+    if (dev.isEmpty()) {
         state.SkipWithError("vortan-board-sim did not start (set VORTAN_BOARD_SIM)");
         return;
     }
-    const QString dev = QString::fromLocal8Bit(sim.readLine()).trimmed();
     QTemporaryDir dir;
     WriteImage(dir.path());
-    double ratioSum = 0;
-    int n = 0;
+    const double wire = BenchWire::Vt1Seconds(baud);
+    std::vector<double> ide, ref, ideWire, refWire;
+    BenchWire::Lateness late;
     for (auto _ : state) {
-        SerialPort port;
-        port.SetPortName(dev);
-        BenchHost host;
-        const auto out = Vt1Download::Run(host, port, dir.path(), nullptr);
-        if (out.result != Vt1Download::Result::Done) {
-            state.SkipWithError("download failed");
-            break;
+        for (int r = 0; r < BenchWire::Repeats(7); ++r) {
+            SerialPort port;
+            port.SetPortName(dev);
+            BenchHost host;
+            const auto out = Vt1Download::Run(host, port, dir.path(), nullptr);
+            if (out.result != Vt1Download::Result::Done) {
+                state.SkipWithError("download failed");
+                return;
+            }
+            ide.push_back((host.transferEnd - host.transferStart) / 1e9);
+            late.Take(sim);
+            const double refSeconds = BenchWire::RunReferenceHost({QStringLiteral("vt1"), dev});
+            if (refSeconds <= 0) {
+                state.SkipWithError("refhost failed");
+                return;
+            }
+            ref.push_back(refSeconds);
+            late.Take(sim);
+            ideWire.push_back(ide.back() / wire);
+            refWire.push_back(ref.back() / wire);
         }
-        const double elapsed = (host.transferEnd - host.transferStart) / 1e9;
-        const double wire = 513 * 10.0 / baud;
-        state.SetIterationTime(elapsed);
-        ratioSum += elapsed / wire;
-        ++n;
+        state.SetIterationTime(BenchWire::Median(ide));
     }
-    if (n) state.counters["elapsed_over_wire"] = ratioSum / n;
-    state.counters["wire_s"] = 513 * 10.0 / baud;
+    state.counters["wire_s"] = wire;
+    BenchWire::Report(state, "ide_over_wire", ideWire);
+    BenchWire::Report(state, "ref_over_wire", refWire);
+    state.counters["ide_over_ref_min"] = BenchWire::Min(ide) / BenchWire::Min(ref);
+    state.counters["ide_over_ref_med"] = BenchWire::Median(ide) / BenchWire::Median(ref);
+    late.Report(state);
     sim.kill();
     sim.waitForFinished();
 }
@@ -132,7 +149,7 @@ BENCHMARK(WireTime)
     ->Arg(4800)
     ->Arg(9600)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 VORTAN_BENCH_MAIN()

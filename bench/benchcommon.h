@@ -26,6 +26,22 @@ inline QString SimPath() {
     return QFile::exists(beside) ? beside : dir + QStringLiteral("/vortan-board-sim");
 }
 
+// Line i of an 80-column VT1 BASIC source: keywords, numbers, line comments and the odd
+// block comment, as the editor and highlight benchmarks colour it.
+inline QString SourceLine(int i) {
+    static const char* const kPatterns[] = {
+        "for b%1 = 1 to 100 step 2 : high 7 : pause 500 : low 7 : next b3 ' loop %2",
+        "if w2 > &H1F then goto label%1 else gosub sub%2 ' compare the counter again",
+        "serout 0,N2400,(\"valor\",#b%1) : pulsout 3,%2 : rem pulse for the servo motor",
+        "/* block %1 comment */ let b%2 = b4 + 17 * 3 : toggle 5 : sound 2,(100,10)",
+        "lookup b%1,(1,2,4,8,16,32,64,128),b6 : write %2,b6 : read 10,b7 : debug b7",
+    };
+    return QString::fromLatin1(kPatterns[i % 5])
+        .arg(i % 14)
+        .arg(i)
+        .leftJustified(80, QLatin1Char(' '), true);
+}
+
 // Dialogs that answer every question at once, so a benchmark never waits for a person.
 class QuietDialogs : public Dialogs {
 public:

@@ -4,7 +4,7 @@
 # program directory (VT.INI, the maker's tools, the temporary files) becomes the user's data
 # folder, and the help file may also come from share/vortan (see src/common/programdir.h).
 
-install(TARGETS vortan vortan-cli vortan-board-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vortan vortan-cli vortan-board-sim vortan-help RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The installed data folder always exists: it marks an install tree and holds the help file
 # when a packager supplies one.

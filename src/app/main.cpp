@@ -14,8 +14,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(VORTAN_VERSION));
     // The desktop finds the launcher and the icon by these names (vortan.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("vortan"));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("vortan"), QIcon(QStringLiteral(":/icons/vortan.png"))));
+    // The splash takes the built-in icon; the icon theme is looked up (several milliseconds)
+    // only once the splash is on screen.
+    const QIcon builtInIcon(QStringLiteral(":/icons/vortan.png"));
+    QApplication::setWindowIcon(builtInIcon);
     InstallQtTranslations();
     // "vortan [debug] [FILE]": debug keeps the builds' temporary files; FILE is opened at start.
     const StartArgs args = StartArgs::Parse(QApplication::arguments());
@@ -25,6 +27,7 @@ int main(int argc, char* argv[]) {
     // it is most of the start-up), and stays two seconds before the main window appears.
     frmAbout splash(QApplication::applicationFilePath());
     splash.BeginSplash();
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vortan"), builtInIcon));
     // "Placa simulada" keeps its memories in the program directory, as vortan-cli --port sim.
     InProcessSimulator simulator(dirPrograma);
     MainWindow window(dirPrograma, args.DebugMode, nullptr, nullptr, &simulator);

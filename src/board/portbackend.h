@@ -27,6 +27,13 @@ public:
     // Hands the bytes to the device, waiting at most timeoutMs; the count handed over.
     virtual qint64 Write(const char* data, qint64 count, int timeoutMs) = 0;
     virtual bool Purge(bool input, bool output) = 0;
+    // Sleeps up to ms for received bytes on the device's descriptor and takes them in:
+    // 1 when bytes came, 0 when none did, -1 when there is no descriptor to wait on (the
+    // caller then waits in the event loop for ReadyRead).
+    virtual int WaitForInput(int ms) {
+        (void)ms;
+        return -1;
+    }
 
     virtual bool SetDtr(bool on) = 0;
     virtual bool SetRts(bool on) = 0;

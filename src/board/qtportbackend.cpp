@@ -1,5 +1,8 @@
 #include "board/qtportbackend.h"
 
+#include "common/eventwait.h"
+
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -8,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,16 +153,30 @@ qint64 QtPortBackend::Read(char* data, qint64 max) {
 
 qint64 QtPortBackend::Write(const char* data, qint64 count, int timeoutMs) {
     if (m_lost) return -1;
-    if (m_port.write(data, count) != count) {
-        Fail();
-        return -1;
+    // The bytes go straight to the non-blocking descriptor. A full driver queue (EAGAIN) is
+    // no failure: the write waits for room in the event loop, where received bytes are still
+    // read (the other side may be waiting for us to read before it reads again), for at most
+    // the write time-out. The count handed over is returned.
+    const int fd = int(m_port.handle());
+    const QDeadlineTimer end(timeoutMs < 0 ? -1 : qint64(timeoutMs));
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, data + done, size_t(count - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            m_error = errno;
+            return -1;
+        }
+        if (end.hasExpired()) break;
+        const qint64 left = end.isForever() ? -1 : end.remainingTime();
+        if (EventWait::UntilWritable(fd, int(left)) == EventWait::Result::TimedOut) break;
+        if (m_lost || !m_port.isOpen()) return -1;
     }
-    // flush() hands what it can to the driver without blocking; a full driver queue is
-    // waited for up to the write time-out.
-    m_port.flush();
-    if (m_port.bytesToWrite() > 0) m_port.waitForBytesWritten(timeoutMs);
-    if (m_lost) return -1;
-    return count - m_port.bytesToWrite();
+    return done;
 }
 
 bool QtPortBackend::Purge(bool input, bool output) {
@@ -167,6 +185,27 @@ bool QtPortBackend::Purge(bool input, bool output) {
     if (input) d |= QSerialPort::Input;
     if (output) d |= QSerialPort::Output;
     return !d || m_port.clear(d) || Fail();
+}
+
+int QtPortBackend::WaitForInput(int ms) {
+    if (m_lost || !m_port.isOpen()) return -1;
+    // A full input queue is emptied by its reader, not by the device: nothing to wait on.
+    if (m_port.readBufferSize() > 0 && m_port.bytesAvailable() >= m_port.readBufferSize())
+        return -1;
+    pollfd fd{int(m_port.handle()), POLLIN, 0};
+    const int n = ::poll(&fd, 1, ms);
+    if (n < 0) return errno == EINTR ? 0 : -1;
+    if (n == 0) return 0;
+    // A hang-up or an error is left to the event loop, where the port's own reading reports
+    // the device lost.
+    if ((fd.revents & POLLIN) == 0) return -1;
+    // The bytes are there: QSerialPort reads them into its queue (and says readyRead) at
+    // once, without another sleep.
+    const qint64 before = m_port.bytesAvailable();
+    m_port.waitForReadyRead(0);
+    if (m_port.error() == QSerialPort::TimeoutError) m_port.clearError();
+    if (m_lost) return -1;
+    return m_port.bytesAvailable() > before ? 1 : 0;
 }
 
 bool QtPortBackend::SetDtr(bool on) {

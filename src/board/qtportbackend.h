@@ -27,6 +27,7 @@ public:
     qint64 Read(char* data, qint64 max) override;
     qint64 Write(const char* data, qint64 count, int timeoutMs) override;
     bool Purge(bool input, bool output) override;
+    int WaitForInput(int ms) override;
     bool SetDtr(bool on) override;
     bool SetRts(bool on) override;
     bool SetBreak(bool on) override;

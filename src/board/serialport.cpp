@@ -156,7 +156,9 @@ SerialPort::WaitResult SerialPort::WaitForBytes(int count, const std::function<b
     // as Closed: its caller must not touch the port again.
     const auto stop = [&] { return m_open && cancelled && cancelled(); };
     const auto ready = [&] { return !m_open || BytesWaiting() >= count; };
-    switch (EventWait::Until(ready, stop, timeoutMs, pollMs)) {
+    // The port's descriptor is slept on directly; the event loop still runs every slice.
+    const auto source = [this](int ms) { return m_open ? m_backend->WaitForInput(ms) : -1; };
+    switch (EventWait::Until(ready, stop, timeoutMs, pollMs, source)) {
     case EventWait::Result::Cancelled:
         return WaitResult::Cancelled;
     case EventWait::Result::TimedOut:

@@ -69,9 +69,10 @@ public:
     static int ReadTimeoutMs(int n) { return 100 * n + 1000; }
     static int WriteTimeoutMs(int n) { return 100 * n + 1000; }
 
-    // --- waiting: the protocol loops wait here for bytes, never in a busy loop. Each pass
-    // sleeps in the event loop until something happens (bytes, a key, a timer), so the window
-    // stays alive and a silent board costs nothing.
+    // --- waiting: the protocol loops wait here for bytes, never in a busy loop. A wait sleeps
+    // on the device's descriptor (one poll per arrival) and lets the event loop run every
+    // EventWait::kSliceMs, so the window stays alive, Escape is seen and a silent board
+    // costs nothing; a backend without a descriptor is waited for in the event loop.
     enum class WaitResult { Ready, Cancelled, TimedOut, Closed };
     // Waits until `count` bytes are waiting, `cancelled()` turns true (checked first), the
     // time-out passes (-1: none) or the port is closed under the wait. pollMs re-checks

@@ -2,22 +2,44 @@
 
 #include "common/cp1252.h"
 
+#include <limits>
+
 namespace TerminalText {
 
 namespace {
 constexpr BaudRate kRates[] = {br2400, br4800, br9600, br19200};
+
+QString Wrapped(const QByteArray& bytes, int* column, int maxLength) {
+    QString text;
+    text.reserve(bytes.size() + bytes.size() / maxLength + 1);
+    int at = *column;
+    for (char c : bytes) {
+        if (c == '\n') continue;
+        if (c == '\r') {
+            text.append(QLatin1Char('\n'));
+            at = 0;
+            continue;
+        }
+        if (at >= maxLength) {
+            text.append(QLatin1Char('\n'));
+            at = 0;
+        }
+        text.append(Cp1252::DecodeByte(uchar(c)));
+        ++at;
+    }
+    *column = at;
+    return text;
+}
+
+} // namespace
+
+QString Translate(const QByteArray& bytes, int* column) {
+    return Wrapped(bytes, column, kMaxLineLength);
 }
 
 QString Translate(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        if (c == '\r')
-            text.append(QLatin1Char('\n'));
-        else if (c != '\n')
-            text.append(Cp1252::DecodeByte(uchar(c)));
-    }
-    return text;
+    int column = 0;
+    return Wrapped(bytes, &column, std::numeric_limits<int>::max());
 }
 
 QStringList RateNames() {

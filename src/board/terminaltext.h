@@ -15,6 +15,16 @@ namespace TerminalText {
 // its character in the Windows code page (Cp1252).
 QString Translate(const QByteArray& bytes);
 
+// The longest line the receive area holds. A board that sends text without line breaks
+// would otherwise grow one line without limit, and every append would re-lay that whole
+// line: past this many characters the text goes on in a new line, so with the area's line
+// count also bounded, memory and repaint cost stay bounded under any flood.
+inline constexpr int kMaxLineLength = 4096;
+
+// As above, with lines longer than kMaxLineLength wrapped. `column` is the length of the
+// receive area's last line before the bytes, and after them on return.
+QString Translate(const QByteArray& bytes, int* column);
+
 // The rate list's entries ("2400 bps" ... "19200 bps") and the rate of each.
 QStringList RateNames();
 BaudRate RateAt(int index);

@@ -51,6 +51,8 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
     *portName = o.Value(QStringLiteral("port"));
     if (portName->isEmpty())
         return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
+    if (const int code = CheckPortName(o.Value(QStringLiteral("port")), err, portName); code != kOk)
+        return code;
     return PrepareBuildInput(o, boardName, err, in);
 }
 

@@ -62,9 +62,10 @@ private:
 } // namespace
 
 int Debug(const Options& o, QTextStream& out, QTextStream& err) {
-    const QString portName = o.Value(QStringLiteral("port"));
+    QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
         return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
+    if (const int code = CheckPortName(portName, err, &portName); code != kOk) return code;
     bool ok = true;
     const int count = o.Value(QStringLiteral("count"), QStringLiteral("0")).toInt(&ok);
     if (!ok || count < 0) return Usage(err, QStringLiteral("--count espera um número de pacotes"));

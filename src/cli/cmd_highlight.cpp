@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <span>
+
 namespace Cli {
 
 int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
@@ -25,22 +28,34 @@ int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
         format != QLatin1String("html"))
         return Usage(err, QStringLiteral("formato desconhecido: %1").arg(format));
 
+    // Ctrl-C is looked at between the steps and between pieces of the output, so a large
+    // file stops at once instead of being coloured and printed to its end.
     QStringList lines;
     if (!SourceFile::Load(o.positional.first(), &lines)) {
         err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
         return kFileOrPort;
     }
+    if (CancelRequested()) return kCancelled;
     const Highlight::Pane pane =
         paneName == QLatin1String("output") ? Highlight::Pane::Output : Highlight::Pane::Source;
     DrawRules rules = Highlight::PaneRules(pane, lang, tipo);
     const QByteArray text = Highlight::JoinedText(lines);
+    lines.clear();
+    if (CancelRequested()) return kCancelled;
     const std::vector<KeyDescr> runs = Highlight::PaintedRuns(rules, text);
-    if (format == QLatin1String("ansi"))
+    if (CancelRequested()) return kCancelled;
+    if (format == QLatin1String("ansi")) {
         out << Highlight::FormatAnsi(text, runs);
-    else if (format == QLatin1String("html"))
+    } else if (format == QLatin1String("html")) {
         out << Highlight::FormatHtml(text, runs, QFileInfo(o.positional.first()).fileName());
-    else
-        out << Highlight::FormatRuns(runs);
+    } else {
+        constexpr size_t kPiece = 1 << 16;
+        for (size_t at = 0; at < runs.size(); at += kPiece) {
+            if (CancelRequested()) return kCancelled;
+            out << Highlight::FormatRuns(
+                std::span(runs).subspan(at, std::min(kPiece, runs.size() - at)));
+        }
+    }
     out.flush();
     return kOk;
 }

@@ -20,9 +20,10 @@
 namespace Cli {
 
 int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
-    const QString portName = o.Value(QStringLiteral("port"));
+    QString portName = o.Value(QStringLiteral("port"));
     if (portName.isEmpty())
         return Usage(err, QStringLiteral("indique a porta (--port COM1, /dev/... ou sim)"));
+    if (const int code = CheckPortName(portName, err, &portName); code != kOk) return code;
     const QString baud = o.Value(QStringLiteral("baud"), QStringLiteral("19200"));
     const int rateIndex = TerminalText::RateNames().indexOf(baud + QStringLiteral(" bps"));
     if (rateIndex < 0)
@@ -86,7 +87,11 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
             loop.quit();
             return;
         }
+        // A full port makes the write wait in the event loop; stdin is not read meanwhile,
+        // so its bytes go out in order.
+        input.setEnabled(false);
         guarded([&] { port.WriteBytes(buf, int(n)); });
+        input.setEnabled(true);
     });
     // Ctrl-C is a flag set by a signal handler; it is looked at 10 times a second.
     QTimer interrupt;

@@ -2,6 +2,8 @@
 
 #include "editor/colorrules.h"
 
+#include <utility>
+
 // Hot spots: text between two marker characters, drawn like a link and reported when clicked.
 struct HotSpotSettings {
     char BeginChar = 30;
@@ -51,6 +53,9 @@ public:
     const std::vector<KeyDescr>& Collected() const { return m_sink.Runs; }
     int CollectedCount() const { return m_count; }
     const std::vector<KeyDescr>& Painted() const { return m_painted; }
+    // Hands the painted runs of the last pass over to the caller (a whole file's runs are
+    // too large to copy).
+    std::vector<KeyDescr> TakePainted() { return std::move(m_painted); }
 
 private:
     struct Attr {

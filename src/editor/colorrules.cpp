@@ -324,17 +324,24 @@ int RuleScanner::ScanKeywords(ColorRule& rule, int slot, QByteArrayView text, in
     return slot;
 }
 
-int RuleScanner::EarliestMarker(const ColorRule& rule, QByteArrayView text, qsizetype q,
-                                qsizetype* at) {
+MarkerFinder::MarkerFinder(const std::array<Marker, ColorRule::kMaxMarkers>& markers,
+                           QByteArrayView text)
+    : m_markers(markers), m_text(text) {
+    while (m_count < ColorRule::kMaxMarkers && !m_markers[size_t(m_count)].BeginText.isEmpty())
+        ++m_count;
+    m_next.fill(kUnknown);
+}
+
+int MarkerFinder::Earliest(qsizetype q, qsizetype* at) {
     int best = -1;
     qsizetype bestAt = 0;
-    for (int m = 0; m < ColorRule::kMaxMarkers; ++m) {
-        const QByteArray& begin = rule.m_markers[size_t(m)].BeginText;
-        if (begin.isEmpty()) break;
-        const qsizetype i = text.indexOf(begin, q);
-        if (i >= 0 && (best < 0 || i < bestAt)) {
+    for (int m = 0; m < m_count; ++m) {
+        qsizetype& next = m_next[size_t(m)];
+        if (next == kNone) continue; // not in the rest of the text
+        if (next < q) next = m_text.indexOf(m_markers[size_t(m)].BeginText, q);
+        if (next >= 0 && (best < 0 || next < bestAt)) {
             best = m;
-            bestAt = i;
+            bestAt = next;
         }
     }
     *at = bestAt;
@@ -344,10 +351,11 @@ int RuleScanner::EarliestMarker(const ColorRule& rule, QByteArrayView text, qsiz
 int RuleScanner::ScanLineEnd(ColorRule& rule, int slot, QByteArrayView text, int from,
                              RunSink& sink) {
     if (!rule.m_hasMarkers) return slot;
+    MarkerFinder finder(rule.m_markers, text);
     qsizetype q = 0;
     while (q <= text.size()) {
         qsizetype at = 0;
-        const int m = EarliestMarker(rule, text, q, &at);
+        const int m = finder.Earliest(q, &at);
         if (m < 0) break;
         const qsizetype crlf = text.indexOf("\r\n", at);
         KeyDescr run;
@@ -365,10 +373,11 @@ int RuleScanner::ScanLineEnd(ColorRule& rule, int slot, QByteArrayView text, int
 int RuleScanner::ScanBeginEnd(ColorRule& rule, int slot, QByteArrayView text, int from,
                               RunSink& sink) {
     if (!rule.m_hasMarkers) return slot;
+    MarkerFinder finder(rule.m_markers, text);
     qsizetype q = 0;
     while (q <= text.size()) {
         qsizetype at = 0;
-        const int m = EarliestMarker(rule, text, q, &at);
+        const int m = finder.Earliest(q, &at);
         if (m < 0) break;
         const Marker& pair = rule.m_markers[size_t(m)];
         const qsizetype end = pair.EndText.isEmpty() ? -1 : text.indexOf(pair.EndText, at + 1);

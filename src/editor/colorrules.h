@@ -186,7 +186,23 @@ private:
                             RunSink& sink);
     static int ScanEvent(ColorRule& rule, int slot, QByteArrayView text, int from, RunSink& sink,
                          const DrawHandler& onDraw, std::vector<KeyDescr>* drawBuffer);
-    // The earliest marker at or after q; -1 when none. Ties go to the earlier record.
-    static int EarliestMarker(const ColorRule& rule, QByteArrayView text, qsizetype q,
-                              qsizetype* at);
+};
+
+// The earliest marker of a rule at or after a scan position that only moves forward. Each
+// marker's next occurrence is remembered and searched again only once the scan has passed
+// it, so a whole scan reads the text about once per marker instead of once per run.
+class MarkerFinder {
+public:
+    MarkerFinder(const std::array<Marker, ColorRule::kMaxMarkers>& markers, QByteArrayView text);
+    // The earliest marker at or after q (q never less than at the call before); -1 when none.
+    // Ties go to the earlier record.
+    int Earliest(qsizetype q, qsizetype* at);
+
+private:
+    static constexpr qsizetype kUnknown = -2;
+    static constexpr qsizetype kNone = -1;
+    const std::array<Marker, ColorRule::kMaxMarkers>& m_markers;
+    QByteArrayView m_text;
+    int m_count = 0;
+    std::array<qsizetype, ColorRule::kMaxMarkers> m_next{};
 };

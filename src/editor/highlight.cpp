@@ -33,22 +33,45 @@ std::vector<KeyDescr> PaintedRuns(DrawRules& rules, const QByteArray& text) {
     in.Text = text;
     in.From = 0;
     in.WantTabs = true;
-    std::vector<KeyDescr> out;
-    for (const KeyDescr& r : pass.Run(rules, in))
-        if (IsPaintedRun(r)) out.push_back(r);
+    pass.Run(rules, in);
+    std::vector<KeyDescr> out = pass.TakePainted();
+    std::erase_if(out, [](const KeyDescr& r) { return !IsPaintedRun(r); });
     return out;
 }
 
-QString FormatRuns(const std::vector<KeyDescr>& runs) {
-    QString out;
-    for (const KeyDescr& r : runs)
-        out += QStringLiteral("%1 %2 $%3 %4\n")
-                   .arg(r.StartPos)
-                   .arg(r.EndPos)
-                   .arg(r.Color, 6, 16, QLatin1Char('0'))
-                   .arg(r.ZOrder)
-                   .toUpper();
-    return out;
+QString FormatRuns(std::span<const KeyDescr> runs) {
+    // Written digit by digit: a large file has a million runs, and a formatted string per
+    // run would cost more than the colouring itself.
+    QByteArray out;
+    out.reserve(qsizetype(runs.size()) * 24);
+    char digits[16];
+    const auto decimal = [&](unsigned v) {
+        int n = 0;
+        do {
+            digits[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (n)
+            out.append(digits[--n]);
+    };
+    for (const KeyDescr& r : runs) {
+        if (r.StartPos < 0) out.append('-');
+        decimal(r.StartPos < 0 ? 0u - unsigned(r.StartPos) : unsigned(r.StartPos));
+        out.append(' ');
+        if (r.EndPos < 0) out.append('-');
+        decimal(r.EndPos < 0 ? 0u - unsigned(r.EndPos) : unsigned(r.EndPos));
+        out.append(" $");
+        // At least six hexadecimal digits, upper case.
+        int n = 0;
+        for (VColor c = r.Color; c || n < 6; c >>= 4)
+            digits[n++] = "0123456789ABCDEF"[c & 0xF];
+        while (n)
+            out.append(digits[--n]);
+        out.append(' ');
+        decimal(r.ZOrder);
+        out.append('\n');
+    }
+    return QString::fromLatin1(out);
 }
 
 namespace {

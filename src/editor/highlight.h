@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <span>
+
 // Colouring a whole text without a window, as the command line and the golden-file tests do:
 // the text is one visible range from its first to its last character.
 namespace Highlight {
@@ -35,7 +37,7 @@ DrawRules PaneRules(Pane pane, const QString& ling, const QString& tipo);
 std::vector<KeyDescr> PaintedRuns(DrawRules& rules, const QByteArray& text);
 
 // "START END $BBGGRR Z", one line per run.
-QString FormatRuns(const std::vector<KeyDescr>& runs);
+QString FormatRuns(std::span<const KeyDescr> runs);
 // The text with 24-bit colour escapes, LF between lines.
 QString FormatAnsi(const QByteArray& text, const std::vector<KeyDescr>& runs);
 // A standalone page with the same colours.

@@ -47,6 +47,7 @@ public:
         VColor Color = 0;
         std::uint8_t ZOrder = 0;
         bool IsKeyword = false;
+        bool operator==(const Piece&) const = default;
     };
 
     // What the last scan saw.

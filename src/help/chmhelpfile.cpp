@@ -1,19 +1,15 @@
 #include "help/chmhelpfile.h"
 
-#include <QFile>
+#include "help/helpreader.h"
+#include "help/helpstream.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <chm_lib.h>
-
 namespace {
-// No topic, image or table of a help file comes near this; a larger length is a damaged file.
-constexpr quint64 kMaxObject = 64u * 1024u * 1024u;
-
-int CollectFile(chmFile*, chmUnitInfo* ui, void* context) {
-    const QString path = QString::fromLatin1(ui->path);
-    if (!path.endsWith(QLatin1Char('/'))) static_cast<QStringList*>(context)->append(path);
-    return CHM_ENUMERATOR_CONTINUE;
+QString Key(const QString& archivePath) {
+    return ChmHelpFile::CleanPath(archivePath).toLower();
 }
 
 QString DecodeEntities(QString s) {
@@ -41,19 +37,85 @@ ChmHelpFile::~ChmHelpFile() {
 }
 
 bool ChmHelpFile::Open(const QString& path) {
+    if (m_busy) {
+        m_problem = Problem::Busy;
+        return false;
+    }
     Close();
-    m_file = chm_open(QFile::encodeName(path).constData());
-    if (!m_file) return false;
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        m_problem = Problem::Missing;
+        return false;
+    }
+    QByteArray stream;
+    m_busy = true;
+    const HelpReader::Result result = HelpReader::Run(path, &stream);
+    m_busy = false;
+    if (result == HelpReader::Result::NotStarted) {
+        m_problem = Problem::NoReader;
+        return false;
+    }
+    if (result != HelpReader::Result::Done || !Load(stream)) {
+        m_problem = Problem::Damaged;
+        return false;
+    }
     m_path = path;
-    chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, CollectFile, &m_files);
     return true;
 }
 
 void ChmHelpFile::Close() {
-    if (m_file) chm_close(m_file);
-    m_file = nullptr;
+    m_open = false;
+    m_problem = Problem::None;
     m_path.clear();
     m_files.clear();
+    m_data.clear();
+}
+
+bool ChmHelpFile::Load(const QByteArray& stream) {
+    Close();
+    using namespace HelpStream;
+    const auto* p = reinterpret_cast<const uchar*>(stream.constData());
+    const qsizetype size = stream.size();
+    qsizetype at = sizeof kMagic;
+    auto word = [&](quint32* w) {
+        if (size - at < 4) return false;
+        *w = qFromLittleEndian<quint32>(p + at);
+        at += 4;
+        return true;
+    };
+    if (size < at || !stream.startsWith(QByteArrayView(kMagic, sizeof kMagic))) return false;
+    QStringList files;
+    QHash<QString, QByteArray> data;
+    quint64 total = 0;
+    quint32 count = 0;
+    for (;;) {
+        if (at >= size) return false;
+        const uchar kind = p[at++];
+        if (kind == kEnd) {
+            quint32 declared = 0;
+            if (!word(&declared) || declared != count || at != size) return false;
+            break;
+        }
+        if ((kind != kListedFile && kind != kInternalFile) || ++count > kMaxFiles) return false;
+        quint32 nameLength = 0;
+        // Archive paths are absolute: the viewer's look-ups and links all start at the root.
+        if (!word(&nameLength) || nameLength == 0 || nameLength > kMaxName ||
+            nameLength > quint64(size - at) || p[at] != '/')
+            return false;
+        const QString name = QString::fromLatin1(stream.constData() + at, nameLength);
+        at += nameLength;
+        quint32 length = 0;
+        if (!word(&length) || length > quint64(size - at)) return false;
+        total += quint64(nameLength) + length;
+        if (total > kMaxStream) return false;
+        data.insert(Key(name), stream.mid(at, length));
+        at += length;
+        if (kind == kListedFile) files << name;
+    }
+    m_files = files;
+    m_data = data;
+    m_open = true;
+    return true;
 }
 
 QString ChmHelpFile::CleanPath(const QString& path) {
@@ -71,24 +133,11 @@ QString ChmHelpFile::CleanPath(const QString& path) {
 }
 
 QByteArray ChmHelpFile::Read(const QString& archivePath) const {
-    if (!m_file) return {};
-    chmUnitInfo ui{};
-    const QByteArray name = CleanPath(archivePath).toLatin1();
-    if (chm_resolve_object(m_file, name.constData(), &ui) != CHM_RESOLVE_SUCCESS) return {};
-    if (ui.length == 0 || ui.length > kMaxObject) return {};
-    QByteArray data(qsizetype(ui.length), Qt::Uninitialized);
-    const LONGINT64 got = chm_retrieve_object(
-        m_file, &ui, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(ui.length));
-    if (got <= 0) return {};
-    data.truncate(qsizetype(got));
-    return data;
+    return m_data.value(Key(archivePath));
 }
 
 bool ChmHelpFile::Exists(const QString& archivePath) const {
-    if (!m_file) return false;
-    chmUnitInfo ui{};
-    const QByteArray name = CleanPath(archivePath).toLatin1();
-    return chm_resolve_object(m_file, name.constData(), &ui) == CHM_RESOLVE_SUCCESS;
+    return m_data.contains(Key(archivePath));
 }
 
 QString ChmHelpFile::MatchStoredName(const QString& stored, const QStringList& files) {

@@ -36,7 +36,8 @@ const QList<Option>& Vt1Options() {
          QStringLiteral("devolve errado o eco da posição N")},
         {QStringLiteral("silent"), QString(), QStringLiteral("não responde nada")},
         {QStringLiteral("wire-time"), QString(),
-         QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida")},
+         QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida (e o atraso do "
+                        "simulador sai junto de cada imagem)")},
         {QStringLiteral("announce-ms"), QStringLiteral("MS"),
          QStringLiteral("intervalo do anúncio F0 F0 A6 versão (padrão 250)")},
     };
@@ -147,6 +148,8 @@ int main(int argc, char* argv[]) {
         }
         std::fprintf(stderr, "imagem recebida (%d bytes) a %d bps\n", int(image.size()),
                      board.TransferRate());
+        const QString lateness = link.TakeLateness();
+        if (!lateness.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(lateness));
     });
     std::printf("%s\n", qPrintable(link.DevicePath()));
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,29 +19,64 @@ qint64 NowNs() {
 }
 
 // A sleep's wake-up comes late by tens of microseconds (more on a virtual machine); at
-// 9600 baud a byte lasts 1 ms, so the last stretch of a byte's time is waited out on the
+// 9600 baud a byte lasts 1 ms, so the last stretch before a deadline is waited out on the
 // clock. This only happens while a byte is on the emulated wire.
 constexpr qint64 kSpinNs = 200000;
 
-// Waits to an absolute moment, so that rounding never adds up over a transfer.
-void SleepUntil(qint64 ns) {
+// Waits to an absolute moment, so that rounding never adds up over a transfer; answers how
+// late it woke.
+qint64 SleepUntil(qint64 ns) {
     const qint64 wake = ns - kSpinNs;
     if (wake > NowNs()) {
         timespec ts{time_t(wake / 1000000000), long(wake % 1000000000)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
         }
     }
-    while (NowNs() < ns) {
-    }
+    qint64 now = NowNs();
+    while (now < ns)
+        now = NowNs();
+    return now - ns;
+}
+
+// One byte on an 8N1 line (start bit, 8 data bits, stop bit), and when the far end's
+// receiver reports it: the middle of the stop bit.
+qint64 ByteNs(int rate) {
+    return 10 * qint64(1000000000) / rate;
+}
+qint64 ReportNs(int rate) {
+    return 95 * qint64(100000000) / rate;
 }
 
 } // namespace
+
+void PtyLink::Lateness::Add(qint64 ns) {
+    ++count;
+    sumNs += ns;
+    maxNs = qMax(maxNs, ns);
+}
+
+QString PtyLink::Lateness::Text() const {
+    return QStringLiteral("%1 bytes, médio %2 us, máximo %3 us")
+        .arg(count)
+        .arg(count ? sumNs / count / 1000 : 0)
+        .arg(maxNs / 1000);
+}
 
 PtyLink::PtyLink(SimBoard* board, bool wireTime, QObject* parent)
     : QObject(parent), m_board(board), m_wireTime(wireTime) {}
 
 PtyLink::~PtyLink() {
     m_board->SetLink(nullptr);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_stopPipe[1] >= 0) (void)::write(m_stopPipe[1], "x", 1);
+    if (m_receiver.joinable()) m_receiver.join();
+    if (m_sender.joinable()) m_sender.join();
+    for (int fd : m_stopPipe)
+        if (fd >= 0) ::close(fd);
     m_notifier.reset();
     if (m_slave >= 0) ::close(m_slave);
     if (m_master >= 0) ::close(m_master);
@@ -65,10 +101,16 @@ bool PtyLink::Open() {
     // host flushed its receive queue (the pty's only trace of a reset pulse).
     int packet = 1;
     if (ioctl(m_master, TIOCPKT, &packet) != 0) return false;
-    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyLink::OnReadable);
     m_board->SetLink(this);
     m_board->SetRate(CurrentRate());
+    if (m_wireTime) {
+        if (::pipe2(m_stopPipe, O_CLOEXEC) != 0) return false;
+        m_receiver = std::thread([this] { ReceiveLoop(); });
+        m_sender = std::thread([this] { SendLoop(); });
+    } else {
+        m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyLink::OnReadable);
+    }
     return true;
 }
 
@@ -103,9 +145,14 @@ int PtyLink::CurrentRate() const {
     return rate != 0 ? rate : 4800;
 }
 
-// One byte on an 8N1 line: start bit, 8 data bits, stop bit.
-qint64 PtyLink::ByteNs() const {
-    return 10 * qint64(1000000000) / CurrentRate();
+QString PtyLink::TakeLateness() {
+    if (!m_wireTime) return {};
+    std::lock_guard lock(m_mutex);
+    const QString text = QStringLiteral("atraso do simulador: recebidos %1; enviados %2")
+                             .arg(m_rxLate.Text(), m_txLate.Text());
+    m_rxLate = {};
+    m_txLate = {};
+    return text;
 }
 
 void PtyLink::OnReadable() {
@@ -118,20 +165,86 @@ void PtyLink::OnReadable() {
     }
     const char* buf = packet + 1;
     const ssize_t n = got - 1;
-    const qint64 readAt = NowNs();
     const int rate = CurrentRate();
+    for (ssize_t i = 0; i < n; ++i)
+        Arrived(quint8(buf[i]), 0, rate);
+}
+
+void PtyLink::Arrived(quint8 byte, qint64 atNs, int rate) {
+    if (atNs) {
+        // Late when the board gets the byte only after the far end would have reported it.
+        std::lock_guard lock(m_mutex);
+        m_rxLate.Add(qMax<qint64>(NowNs() - atNs, 0));
+    }
     if (rate != m_board->Rate()) m_board->SetRate(rate);
-    const qint64 byteNs = 10 * qint64(1000000000) / rate;
-    for (ssize_t i = 0; i < n; ++i) {
-        if (m_wireTime) {
-            // The byte has fully arrived one byte time after the host wrote it (or after
-            // the byte before it). The board acts at once; what it answers is timed from
-            // that arrival, so a reply costs one sleep, not two.
-            m_rxFree = qMax(readAt, m_rxFree) + byteNs;
-            m_boardNow = m_rxFree;
+    m_boardNow = atNs;
+    m_board->Deliver(byte);
+    m_boardNow = 0;
+}
+
+void PtyLink::ReceiveLoop() {
+    prctl(PR_SET_TIMERSLACK, 1);
+    qint64 lineFree = 0; // when the line from the host is next free
+    for (;;) {
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        char packet[257];
+        const ssize_t got = ::read(m_master, packet, sizeof packet);
+        // The arrival is when the bytes could first be read: this thread waits on nothing
+        // but the pty, so it wakes with them.
+        const qint64 arrival = NowNs();
+        if (got <= 0) continue;
+        if (packet[0] != TIOCPKT_DATA) {
+            if (packet[0] & TIOCPKT_FLUSHREAD)
+                QMetaObject::invokeMethod(
+                    this, [this] { m_board->HostFlushed(); }, Qt::QueuedConnection);
+            continue;
         }
-        m_board->Deliver(quint8(buf[i]));
-        m_boardNow = 0;
+        const char* buf = packet + 1;
+        const ssize_t n = got - 1;
+        const int rate = CurrentRate();
+        for (ssize_t i = 0; i < n; ++i) {
+            const qint64 start = qMax(arrival, lineFree);
+            lineFree = start + ByteNs(rate);
+            const qint64 report = start + ReportNs(rate);
+            const quint8 byte = quint8(buf[i]);
+            // The board runs on the main thread. It is handed the byte at once, so that the
+            // thread hops cost nothing as long as they take less than the byte's time; what
+            // it answers is timed from `report`, so the host still sees the answer no
+            // earlier than a real line allows.
+            QMetaObject::invokeMethod(
+                this, [this, byte, report, rate] { Arrived(byte, report, rate); },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void PtyLink::SendLoop() {
+    prctl(PR_SET_TIMERSLACK, 1);
+    qint64 lineFree = 0; // when the line to the host is next free
+    for (;;) {
+        Outgoing out;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_outbox.empty(); });
+            if (m_stop) return;
+            out = std::move(m_outbox.front());
+            m_outbox.pop_front();
+        }
+        for (char c : out.bytes) {
+            const int rate = CurrentRate();
+            const qint64 start = qMax(out.fromNs, lineFree);
+            const qint64 report = start + ReportNs(rate);
+            const qint64 late = SleepUntil(report);
+            if (::write(m_master, &c, 1) != 1) break; // nobody reads and the pty is full
+            // A late write is made up against the next byte, but the line never carries
+            // two bytes at once: the next starts no earlier than this one really did.
+            lineFree = qMax(start + ByteNs(rate), report + late - ReportNs(rate));
+            std::lock_guard lock(m_mutex);
+            if (m_stop) return;
+            m_txLate.Add(late);
+        }
     }
 }
 
@@ -146,11 +259,9 @@ void PtyLink::ToHost(const QByteArray& bytes) {
         }
         return;
     }
-    const qint64 byteNs = ByteNs();
-    for (char c : bytes) {
-        const qint64 from = m_boardNow ? m_boardNow : NowNs();
-        m_txFree = qMax(from, m_txFree) + byteNs;
-        SleepUntil(m_txFree);
-        if (::write(m_master, &c, 1) != 1) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_outbox.push_back({bytes, m_boardNow ? m_boardNow : NowNs()});
     }
+    m_wake.notify_one();
 }

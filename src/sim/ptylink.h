@@ -6,7 +6,11 @@
 #include <QSocketNotifier>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // Puts a simulated board behind a pseudo-terminal: the host opens the slave device like a
 // serial port, the board talks through the master side.
@@ -14,8 +18,16 @@
 // What a pty cannot carry: modem lines and the break condition never reach the master, so
 // the board is not told about them (the VT1 board then announces itself on its own). The bit
 // rate the host sets is visible (the master reads the slave's settings), so the board sees
-// every rate change, and with wire-time emulation each byte takes 10 bit times in each
-// direction at that rate, as on a real 8N1 line.
+// every rate change.
+//
+// With wire-time emulation the pty behaves as an 8N1 line at that rate, each direction on
+// its own thread so that the two never wait for each other (full duplex): a byte occupies
+// its direction for 10 bit times, from its arrival or from when the byte before it is done,
+// and the other end gets it at 9.5 bit times, the middle of its stop bit. Every byte has an
+// absolute deadline; a late wake-up is made up against the next byte's deadline (by at most
+// one byte time), so lateness never adds up over a transfer. The board is handed a byte as
+// soon as it arrives, but what it answers is timed from the moment the byte is complete
+// (9.5 bit times), not from when its thread ran.
 class PtyLink : public QObject, public SimBoard::Link {
     Q_OBJECT
 public:
@@ -33,10 +45,26 @@ public:
     // one a board uses.
     int HostRate() const;
 
+    // With wire time: how late the simulator was against its deadlines since the last call
+    // ("atraso do simulador: ..."), for the transfer reports; empty otherwise.
+    QString TakeLateness();
+
 private:
+    struct Lateness {
+        qint64 count = 0, sumNs = 0, maxNs = 0;
+        void Add(qint64 ns);
+        QString Text() const;
+    };
+    struct Outgoing {
+        QByteArray bytes;
+        qint64 fromNs; // when the board sent them
+    };
+
     void OnReadable();
+    void Arrived(quint8 byte, qint64 atNs, int rate);
+    void ReceiveLoop();
+    void SendLoop();
     int CurrentRate() const;
-    qint64 ByteNs() const;
 
     SimBoard* m_board;
     bool m_wireTime;
@@ -44,7 +72,14 @@ private:
     int m_slave = -1; // held open so the pty lives between the host's sessions
     QString m_path;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    qint64 m_rxFree = 0;   // when the line from the host is next free (ns, monotonic)
-    qint64 m_txFree = 0;   // the same for the line to the host
     qint64 m_boardNow = 0; // while the board handles a byte: when that byte arrived
+
+    // Wire time: the receiving and sending threads.
+    std::thread m_receiver, m_sender;
+    int m_stopPipe[2] = {-1, -1}; // wakes the receiver to end
+    std::mutex m_mutex;           // guards what follows
+    std::condition_variable m_wake;
+    std::deque<Outgoing> m_outbox;
+    bool m_stop = false;
+    Lateness m_rxLate, m_txLate;
 };

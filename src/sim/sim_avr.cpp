@@ -107,7 +107,8 @@ const QList<CommandLine::Option>& AvrSimOptions() {
         O{QStringLiteral("echo"), QString(),
           QStringLiteral("o programa devolve cada byte que recebe")},
         O{QStringLiteral("wire-time"), QString(),
-          QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida")},
+          QStringLiteral("cada byte leva o tempo da linha na velocidade escolhida (e o atraso do "
+                         "simulador sai junto de cada gravação)")},
         O{QStringLiteral("run"), QString(),
           QStringLiteral("executa o programa gravado num ATmega simulado (a serial do programa é "
                          "o pseudo-terminal; --uart e --echo não valem)")},
@@ -186,6 +187,8 @@ int RunAvrSim(const CommandLine::Parsed& p) {
                      saved ? "" : " (erro ao gravar os arquivos)");
         for (const QString& p : board.Problems())
             std::fprintf(stderr, "  protocolo: %s\n", qPrintable(p));
+        const QString lateness = link.TakeLateness();
+        if (!lateness.isEmpty()) std::fprintf(stderr, "  %s\n", qPrintable(lateness));
     });
     QObject::connect(&board, &AvrBoard::ProgramReceived, [](const QByteArray& bytes) {
         std::fprintf(stderr, "programa recebeu: %s\n", qPrintable(Printable(bytes)));

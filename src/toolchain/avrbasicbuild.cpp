@@ -1,6 +1,7 @@
 #include "toolchain/avrbasicbuild.h"
 
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
@@ -102,8 +103,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     {
         QFile bas(dir.filePath(QStringLiteral("temp.bas")));
         const QByteArray bytes = SourceFile::JoinLines(TempBas(board, host.EditorLines()));
-        if (!bas.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            bas.write(bytes) != bytes.size())
+        if (!SafeWrite::Open(bas) || bas.write(bytes) != bytes.size())
             host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
     }
 

@@ -1,5 +1,6 @@
 #include "toolchain/avrstdio.h"
 
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 #include "common/vortanerror.h"
 
@@ -99,7 +100,7 @@ QStringList Lines(Board board) {
 void CriaAVRSTDIO(Board board, const QString& dirPrograma) {
     QFile f(QDir(dirPrograma).filePath(QStringLiteral("temp.c")));
     const QByteArray bytes = SourceFile::JoinLines(Lines(board));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!SafeWrite::Open(f) || f.write(bytes) != bytes.size())
         throw VortanError(
             QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1.").arg(f.fileName()));
 }

@@ -1,6 +1,7 @@
 #include "toolchain/cbuild.h"
 
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
@@ -92,7 +93,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
                           QStringLiteral("#endasm")};
         lines += host.EditorLines();
         const QByteArray bytes = SourceFile::JoinLines(lines);
-        if (!c.open(QIODevice::WriteOnly | QIODevice::Append) || c.write(bytes) != bytes.size())
+        if (!SafeWrite::Open(c, true) || c.write(bytes) != bytes.size())
             host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
     }
 

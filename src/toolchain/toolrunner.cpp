@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 #include "common/eventwait.h"
 #include "common/launcher.h"
+#include "common/safewrite.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
 #include "common/wineprefix.h"
@@ -160,7 +161,7 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
 
     if (!input.isEmpty()) {
         QFile in(input);
-        if (!in.open(QIODevice::ReadWrite))
+        if (!SafeWrite::Open(in, true))
             throw VortanError(head +
                               QStringLiteral("WinApi function CreateFile returned an invalid "
                                              "handle value\nfor the input file * %1 *\n\n")
@@ -169,7 +170,7 @@ bool ToolRunner::CreateDOSProcessRedirected(const QString& commandLine, const QS
     }
     {
         QFile out(output);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!SafeWrite::Open(out))
             throw VortanError(head +
                               QStringLiteral("WinApi function CreateFile returned an invalid "
                                              "handle value\nfor the output file * %1 *\n\n")

@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 #include "toolchain/buildhost.h"
 #include "toolchain/toolrunner.h"
@@ -33,8 +34,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     {
         QFile src(dir.filePath(QStringLiteral("code.vt1")));
         const QByteArray bytes = SourceFile::JoinLines(host.EditorLines());
-        if (!src.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            src.write(bytes) != bytes.size())
+        if (!SafeWrite::Open(src) || src.write(bytes) != bytes.size())
             host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
     }
 

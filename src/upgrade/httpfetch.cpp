@@ -5,11 +5,13 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
-#include <QFile>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -42,11 +44,13 @@ void RunPendingEvents(const std::function<bool()>& stopped) {
 }
 } // namespace
 
-// Where the body goes: into `body` (capped at maxBytes) or, when body is null, into `path`.
+// Where the body goes: into `body` or, when body is null, into `path`; at most maxBytes
+// either way. A file's digest is checked against sha256 when one is given.
 struct HttpFetch::Target {
     QByteArray* body = nullptr;
     qint64 maxBytes = 0;
     QString path;
+    QString sha256;
 };
 
 HttpFetch::HttpFetch() : m_nam(std::make_unique<QNetworkAccessManager>()) {
@@ -78,13 +82,14 @@ void HttpFetch::SetCredentials(const QString& userName, const QString& password)
 HttpFetch::Result HttpFetch::ToMemory(const QString& address, qint64 maxBytes, QByteArray& body,
                                       const Progress& progress) {
     body.clear();
-    Target target{&body, maxBytes, QString()};
+    Target target{&body, maxBytes, QString(), QString()};
     return Get(address, target, progress);
 }
 
 HttpFetch::Result HttpFetch::ToFile(const QString& address, const QString& path,
-                                    const Progress& progress) {
-    Target target{nullptr, 0, path};
+                                    const Progress& progress, qint64 maxBytes,
+                                    const QString& sha256) {
+    Target target{nullptr, maxBytes, path, sha256.trimmed()};
     return Get(address, target, progress);
 }
 
@@ -112,8 +117,14 @@ HttpFetch::Result HttpFetch::Get(const QString& address, Target& target, const P
     request.setTransferTimeout(kTransferTimeoutMs);
 
     m_authTried = false;
+    const QDeadlineTimer deadline(m_timeLimitMs < 0 ? QDeadlineTimer::Forever
+                                                    : QDeadlineTimer(qint64(m_timeLimitMs)));
+    const auto left = [&deadline] {
+        return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime()));
+    };
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         m_nam->get(request), [](QNetworkReply* r) { r->deleteLater(); });
+    reply->setReadBufferSize(kReadBufferBytes);
 
     const std::function<bool()> stopped = [this] { return Stopped(); };
     auto end = [&](Result result) {
@@ -126,14 +137,26 @@ HttpFetch::Result HttpFetch::Get(const QString& address, Target& target, const P
     const auto headReceived = [&] {
         return reply->isFinished() || reply->bytesAvailable() > 0 || status().isValid();
     };
-    if (EventWait::Until(headReceived, stopped) == EventWait::Result::Cancelled)
+    switch (EventWait::Until(headReceived, stopped, left())) {
+    case EventWait::Result::Cancelled:
         return end(Result::Cancelled);
+    case EventWait::Result::TimedOut:
+        return end(Result::Failed);
+    case EventWait::Result::Ready:
+        break;
+    }
     // Redirections are followed by the transfer itself; the head that counts is the last.
     const auto lastHead = [&] {
         return reply->isFinished() || reply->bytesAvailable() > 0 || status().toInt() / 100 != 3;
     };
-    if (EventWait::Until(lastHead, stopped) == EventWait::Result::Cancelled)
+    switch (EventWait::Until(lastHead, stopped, left())) {
+    case EventWait::Result::Cancelled:
         return end(Result::Cancelled);
+    case EventWait::Result::TimedOut:
+        return end(Result::Failed);
+    case EventWait::Result::Ready:
+        break;
+    }
 
     if ((reply->isFinished() && reply->error() != QNetworkReply::NoError) ||
         status().toInt() / 100 != 2)
@@ -147,36 +170,42 @@ HttpFetch::Result HttpFetch::Get(const QString& address, Target& target, const P
         return end(Result::Failed); // a length that is not a number
     else if (toFile)
         return end(Result::Failed); // a package must say how long it is
+    if (total < 0 || total > target.maxBytes) return end(Result::Failed);
 
-    QFile file(target.path);
-    if (toFile && !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return end(Result::Failed);
+    // QSaveFile writes a new temporary file beside the name (never through a link planted
+    // at it) and gives it the name only at commit(); left uncommitted, it is removed.
+    QSaveFile file(target.path);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (toFile && !file.open(QIODevice::WriteOnly)) return end(Result::Failed);
 
     qint64 received = 0;
     const auto moreArrived = [&] { return reply->bytesAvailable() > 0 || reply->isFinished(); };
     while (true) {
-        if (Stopped()) {
-            file.close();
-            return end(Result::Cancelled);
-        }
+        if (Stopped()) return end(Result::Cancelled);
         const QByteArray block = reply->read(kBlockBytes);
         if (!block.isEmpty()) {
+            received += block.size();
+            if (received > target.maxBytes || (toFile && received > total))
+                return end(Result::Failed);
             if (toFile) {
                 if (file.write(block) != block.size()) return end(Result::Failed);
+                digest.addData(block);
             } else {
                 target.body->append(block);
-                if (target.body->size() > target.maxBytes) return end(Result::Failed);
             }
-            received += block.size();
             if (progress) progress(total, received);
             RunPendingEvents(stopped);
             continue;
         }
         if (reply->isFinished()) break;
-        EventWait::Until(moreArrived, stopped);
+        if (EventWait::Until(moreArrived, stopped, left()) == EventWait::Result::TimedOut)
+            return end(Result::Failed);
     }
-    if (toFile) file.close();
     if (reply->error() != QNetworkReply::NoError) return Result::Failed;
-    const bool complete = toFile ? received == total : received > 0;
-    return complete ? Result::Done : Result::Failed;
+    if (!toFile) return received > 0 ? Result::Done : Result::Failed;
+    if (received != total) return Result::Failed;
+    // A package that is not the one the page describes never takes the name.
+    if (!target.sha256.isEmpty() && digest.result().toHex() != target.sha256.toLower().toLatin1())
+        return Result::Failed;
+    return file.commit() ? Result::Done : Result::Failed;
 }

@@ -22,6 +22,11 @@ public:
 
     // Redirections a transfer follows.
     static constexpr int kMaxRedirects = 5;
+    // The most a package may be, whatever its answer announces.
+    static constexpr qint64 kMaxPackageBytes = 256 * 1024 * 1024;
+    // The bytes the network layer holds for a transfer before it stops reading the line:
+    // an endless answer never grows past the reader's own cap plus this.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
 
     HttpFetch();
     ~HttpFetch();
@@ -31,11 +36,18 @@ public:
     // The credentials offered when a server asks for them; empty: none.
     void SetCredentials(const QString& userName, const QString& password);
 
+    // The whole transfer, from the request to the last byte, ends by this many milliseconds
+    // (-1: no limit); a line that drips a byte now and then never trips the stall time-out.
+    void SetTimeLimit(int ms) { m_timeLimitMs = ms; }
+
     // The answer's body, at most `maxBytes`; an empty answer has failed.
     Result ToMemory(const QString& address, qint64 maxBytes, QByteArray& body,
                     const Progress& progress = {});
-    // The answer into `path` (replaced); the answer must announce its length and bring all of it.
-    Result ToFile(const QString& address, const QString& path, const Progress& progress = {});
+    // The answer into `path`, through a temporary file beside it that takes the name only
+    // once the answer brought the length it announced (at most maxBytes) and, when sha256
+    // (hexadecimal) is given, that digest; otherwise no file is left.
+    Result ToFile(const QString& address, const QString& path, const Progress& progress = {},
+                  qint64 maxBytes = kMaxPackageBytes, const QString& sha256 = QString());
 
     // The running transfer stops before its next block; the next transfer runs normally.
     void Cancel() { m_cancelled = true; }
@@ -48,6 +60,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_nam;
     QString m_userName;
     QString m_password;
+    int m_timeLimitMs = -1;
     bool m_authTried = false;
     bool m_cancelled = false;
     // The application is quitting: no transfer runs any more.

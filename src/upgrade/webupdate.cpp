@@ -2,24 +2,7 @@
 
 #include "upgrade/packagestart.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-
-namespace {
-bool DigestMatches(const QString& path, const QString& expectedHex) {
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
-    const QString expected = expectedHex.trimmed();
-    if (!hex.match(expected).hasMatch()) return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return false;
-    return hash.result().toHex() == expected.toLower().toLatin1();
-}
-} // namespace
 
 bool UpdateHost::ReplacePackage(const QString&, bool byDefault) {
     return byDefault;
@@ -97,6 +80,7 @@ bool WebUpdate::ReadPage() {
     for (int redirects = 0;; ++redirects) {
         m_result.Page = {};
         QByteArray body;
+        m_fetch.SetTimeLimit(m_pageTimeLimitMs);
         const HttpFetch::Result fetched = m_fetch.ToMemory(address, kMaxPageBytes, body, progress);
         if (fetched != HttpFetch::Result::Done) {
             m_result.Cancelled = fetched == HttpFetch::Result::Cancelled;
@@ -120,22 +104,26 @@ bool WebUpdate::DownloadPackage() {
         Fail();
         return false;
     }
-    const QString path = QDir(QDir::tempPath()).filePath(name);
+    // A fresh directory of this user's alone: nothing another user planted in the shared
+    // temporary directory (a link at the package's name) is written through or started.
+    m_packageDir = std::make_unique<QTemporaryDir>(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("vortan-update-XXXXXX")));
+    if (!m_packageDir->isValid()) {
+        m_packageDir.reset();
+        Fail();
+        return false;
+    }
+    const QString path = m_packageDir->filePath(name);
     m_result.PackagePath = path;
-    if (QFileInfo::exists(path) && !m_host.ReplacePackage(path, m_settings.Overwrite)) {
-        Fail();
-        return false;
-    }
     m_host.DownloadStarting(path);
-    const bool downloaded =
-        Succeeded(m_fetch.ToFile(page.Download, path, [this](qint64 total, qint64 received) {
-            m_host.Progress(total, received);
-        }));
-    if (downloaded && !page.Sha256.isEmpty() && !DigestMatches(path, page.Sha256)) {
-        // A package that is not the one the page describes is never started.
-        QFile::remove(path);
-        Fail();
-        return false;
-    }
+    m_fetch.SetTimeLimit(m_packageTimeLimitMs);
+    const bool downloaded = Succeeded(m_fetch.ToFile(
+        page.Download, path,
+        [this](qint64 total, qint64 received) { m_host.Progress(total, received); },
+        HttpFetch::kMaxPackageBytes, page.Sha256));
+    if (downloaded)
+        m_packageDir->setAutoRemove(false);
+    else
+        m_packageDir.reset(); // with whatever part of the package arrived
     return downloaded;
 }

@@ -4,6 +4,9 @@
 #include "upgrade/updatepage.h"
 
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 // What a check needs to know: where the page is and what the program is.
 struct UpdateSettings {
@@ -62,13 +65,17 @@ public:
 };
 
 // The update check: reads the maker's update information page, compares the version it names
-// with the program's, downloads the package into the temporary directory and starts it.
+// with the program's, downloads the package into a directory of its own (created for the
+// check inside the temporary directory, readable by this user alone) and starts it.
 class WebUpdate {
 public:
     // The information page is a few lines of text; a longer answer is not one.
     static constexpr qint64 kMaxPageBytes = 1024 * 1024;
     // Pages that send the check to another page, in a row, before the check gives up.
     static constexpr int kMaxRedirects = HttpFetch::kMaxRedirects;
+    // Whole-transfer limits: each read of the page, and the package.
+    static constexpr int kPageTimeLimitMs = 60 * 1000;
+    static constexpr int kPackageTimeLimitMs = 30 * 60 * 1000;
 
     explicit WebUpdate(UpdateHost& host) : m_host(host) {}
 
@@ -79,6 +86,11 @@ public:
     const UpdateResult& LastResult() const { return m_result; }
     // The running transfer stops before its next block.
     void CancelTransfer() { m_fetch.Cancel(); }
+    // Shorter limits than the ones above, for tests.
+    void SetTimeLimits(int pageMs, int packageMs) {
+        m_pageTimeLimitMs = pageMs;
+        m_packageTimeLimitMs = packageMs;
+    }
 
 private:
     bool ReadPage();
@@ -90,6 +102,11 @@ private:
     HttpFetch m_fetch;
     UpdateSettings m_settings;
     UpdateResult m_result;
+    // Where the last package was downloaded; kept once a package arrived whole (it is
+    // started after the check, and the user may start it again), removed otherwise.
+    std::unique_ptr<QTemporaryDir> m_packageDir;
+    int m_pageTimeLimitMs = kPageTimeLimitMs;
+    int m_packageTimeLimitMs = kPackageTimeLimitMs;
     bool m_checking = false;
     bool m_failureReported = false;
 };

@@ -368,6 +368,36 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(TerminalText::Translate(bytes), text);
     }
+
+    // The receive area's lines stop at the bound however the bytes are split.
+    void terminalWrapsLongLines_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columnAfter");
+        const int max = TerminalText::kMaxLineLength;
+        const QByteArray full(max, 'x');
+        QTest::newRow("a full line stays one") << 0 << full << QString(max, 'x') << max;
+        QTest::newRow("one more starts a new line")
+            << 0 << full + 'y' << QString(max, 'x') + QStringLiteral("\ny") << 1;
+        QTest::newRow("the bound counts what came before")
+            << max - 1 << QByteArray("ab") << QStringLiteral("a\nb") << 1;
+        QTest::newRow("at the bound a CR breaks only once")
+            << max << QByteArray("\r\nz") << QStringLiteral("\nz") << 1;
+        QTest::newRow("LF neither counts nor breaks")
+            << max - 1 << QByteArray("\n\na") << QStringLiteral("a") << max;
+        QTest::newRow("a flood wraps every bound")
+            << 0 << QByteArray(3 * max, 'w')
+            << QString(max, 'w') + '\n' + QString(max, 'w') + '\n' + QString(max, 'w') << max;
+    }
+    void terminalWrapsLongLines() {
+        QFETCH(int, column);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, columnAfter);
+        QCOMPARE(TerminalText::Translate(bytes, &column), text);
+        QCOMPARE(column, columnAfter);
+    }
 };
 
 QTEST_MAIN(TestAvrProgram)

@@ -7,6 +7,7 @@
 #include "support/verifycmp.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -34,6 +35,26 @@ public:
         Lines << QStringLiteral("%1%2").arg(dtr).arg(rts);
     }
     void Say(const QByteArray& bytes) { Send(bytes); }
+};
+
+// A pseudo-terminal whose slave the port opens by name; the test reads and writes the
+// master side without blocking.
+struct Pty {
+    int master = -1;
+    QString name;
+    Pty() {
+        int slave = -1;
+        char path[128] = {};
+        if (openpty(&master, &slave, path, nullptr, nullptr) != 0) return;
+        ::close(slave);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        name = QString::fromLatin1(path);
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
 };
 
 } // namespace
@@ -264,13 +285,11 @@ private slots:
     // A real pseudo-terminal through QSerialPort: bytes both ways, modem lines skipped,
     // and a second opener refused with code 1.
     void pseudoTerminal() {
-        int master = -1, slave = -1;
-        char name[128] = {};
-        QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
-        ::close(slave);
-        fcntl(master, F_SETFL, O_NONBLOCK);
+        Pty pty;
+        QVERIFY(!pty.name.isEmpty());
+        const int master = pty.master;
         SerialPort port;
-        port.SetPortName(QString::fromLatin1(name));
+        port.SetPortName(pty.name);
         port.SetPortOpen(true);
         port.SetDtrLine(false);
         port.SetRtsLine(false);
@@ -287,7 +306,7 @@ private slots:
         QCOMPARE(b, quint8(0xF0));
 
         SerialPort other;
-        other.SetPortName(QString::fromLatin1(name));
+        other.SetPortName(pty.name);
         try {
             other.SetPortOpen(true);
             QFAIL("the device is held");
@@ -297,7 +316,32 @@ private slots:
                 e.Text().startsWith(QStringLiteral("Unable to open com port (win error code: ")));
         }
         port.SetPortOpen(false);
-        ::close(master);
+    }
+
+    // More than a pseudo-terminal holds, in one write, while the other side reads as bytes
+    // come: the write waits for room in the event loop (where the reader runs) and hands
+    // everything over instead of failing on the full queue.
+    void fullPortWaitsForRoom() {
+        Pty pty;
+        QVERIFY(!pty.name.isEmpty());
+        const int master = pty.master;
+        QByteArray arrived;
+        QSocketNotifier reader(master, QSocketNotifier::Read);
+        connect(&reader, &QSocketNotifier::activated, this, [&] {
+            char buf[512];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) arrived.append(buf, n);
+        });
+        SerialPort port;
+        port.SetPortName(pty.name);
+        port.SetPortOpen(true);
+        QByteArray sent;
+        for (int i = 0; i < 20000; ++i)
+            sent.append(char('a' + i % 26));
+        QCOMPARE(port.WriteBytes(sent.constData(), int(sent.size())), int(sent.size()));
+        QTRY_COMPARE(arrived.size(), sent.size());
+        QCOMPARE(arrived, sent);
+        port.SetPortOpen(false);
     }
 
     // Opening a device asks its driver for low latency and keeps the driver's other flags.

@@ -213,6 +213,37 @@ private slots:
         if (code == 2) QVERIFY(r.Err.contains("uso: vortan-cli"));
     }
 
+    // A --port value is checked before any port is touched: an unknown COM name is misuse, a
+    // file that is no character device a port failure; neither falls back to another port.
+    void portNames_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("COM17") << QStringList{"terminal", "--port", "COM17"} << 2
+                               << QByteArray("porta desconhecida: COM17");
+        QTest::newRow("COM0 before a build")
+            << QStringList{"download", "--board", "1", "--port", "com0", "a.bas"} << 2
+            << QByteArray("porta desconhecida: com0");
+        QTest::newRow("plain file") << QStringList{"debug", "--port", "notes.txt"} << 3
+                                    << QByteArray("notes.txt não é uma porta serial");
+        QTest::newRow("directory")
+            << QStringList{"program", "--board", "M8", "--port", "/tmp", "a.bas"} << 3
+            << QByteArray("/tmp não é uma porta serial");
+        QTest::newRow("missing device, relative")
+            << QStringList{"terminal", "--port", "tty-vortan-none"} << 3
+            << QByteArray("Unable to open com port (win error code: 2)");
+    }
+    void portNames() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QByteArray, err);
+        WriteFile(m_dir.filePath("notes.txt"), "not a port\n");
+        const Result r = RunProgram("vortan-cli", QStringList{"--dir", Dir()} + args, Dir());
+        QCOMPARE(r.Code, code);
+        QVERIFY2(r.Err.contains(err), r.Err.constData());
+        QCOMPARE(r.Out, QByteArray());
+    }
+
     // Help and version go to stdout with exit 0; misuse names the problem on stderr.
     void helpAndVersion_data() {
         QTest::addColumn<QString>("program");

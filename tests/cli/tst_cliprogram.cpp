@@ -200,6 +200,27 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 
+    // More input than the pseudo-terminal holds: the writes wait for room while the echo is
+    // read, and the session ends normally once all of it went out.
+    void terminalFullPort() {
+        StartSim({"--echo"});
+        QProcess p;
+        StartCli(p, {"terminal", "--port", m_device});
+        QByteArray input;
+        for (int i = 0; i < 20000; ++i)
+            input.append(char('a' + i % 26));
+        p.write(input);
+        p.closeWriteChannel();
+        QByteArray shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown += p.readAllStandardOutput(), m_sim->readAllStandardError(),
+                                  p.state() == QProcess::NotRunning),
+                                 60000);
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, err.constData());
+        QVERIFY2(!err.contains("WriteFile"), err.constData());
+    }
+
     // --log appends what the board sends to a file besides printing it: with --timestamps
     // each line after its time, with --hex as hex lines (the last, unfinished one at the end).
     void terminalLog_data() {

@@ -66,6 +66,7 @@ private slots:
     void tabGapKeepsEditorDrawing();
     void ruleSwitchesTakeEffect();
     void coloursReachTheScreen();
+    void glyphRunsMatchLayoutDrawing();
     void hotSpotClick();
     void onDrawHandler();
 };
@@ -323,6 +324,30 @@ void TestColorMemo::coloursReachTheScreen() {
         std::any_of(plain.begin(), plain.end(), [](QRgb c) { return qBlue(c) > qRed(c) + 60; });
     QVERIFY(blue);
     QVERIFY(!plainBlue);
+}
+
+// Unselected coloured lines are painted from cached glyph runs; a line holding part of the
+// selection is painted by its layout. Both must put the same pixels on the screen.
+void TestColorMemo::glyphRunsMatchLayoutDrawing() {
+    const QString line = QStringLiteral("\tfor b0 = 1 to 9\t' conta");
+    Fixture f({line, line, QString()});
+    f.memo->setReadOnly(true); // no caret over the text
+    // Only the line break after line 1 (CR LF in the editor's offsets) is selected: its text
+    // is unselected but drawn by the layout.
+    f.memo->SetSelection(2 * int(line.size()) + 2, 2);
+    f.Paint();
+    const QImage shot = f.memo->viewport()->grab().toImage();
+    const QRect r0 = f.CharRect(0, 0).united(f.CharRect(0, int(line.size()) - 1));
+    const int dy = f.CharRect(1, 0).top() - f.CharRect(0, 0).top();
+    const int right = f.CharRect(0, int(line.size())).left() - 1;
+    int inked = 0;
+    for (int y = r0.top(); y <= r0.bottom(); ++y)
+        for (int x = r0.left(); x < right; ++x) {
+            const QRgb a = shot.pixel(x, y);
+            QCOMPARE(shot.pixel(x, y + dy), a);
+            if (qGray(a) < 200) ++inked;
+        }
+    VERIFY_CMP(inked, >, 50);
 }
 
 void TestColorMemo::hotSpotClick() {

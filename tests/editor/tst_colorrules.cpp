@@ -208,6 +208,14 @@ void TestColorRules::scan_data() {
     QTest::newRow("two pairs, earliest first")
         << pair << QStringList{"{;};Green", "(;)"} << false << false << QByteArray("(a) {b}")
         << "0-2:$0000FF:0 4-6:$008000:0";
+    // Each marker's next place is remembered; one the scan passed inside a run is looked
+    // for again after it.
+    QTest::newRow("markers passed inside a line run")
+        << line << QStringList{"'", "rem"} << false << false
+        << QByteArray("' rem '\r\nrem x ' y\r\nz") << "0-6:$0000FF:0 9-17:$0000FF:0";
+    QTest::newRow("marker passed inside a block")
+        << pair << QStringList{"(;)", "{;}"} << false << false << QByteArray("({) {x} (")
+        << "0-2:$0000FF:0 4-6:$0000FF:0";
     QTest::newRow("pair without end text")
         << pair << QStringList{"abc;"} << false << false << QByteArray("abc abc") << "";
 }

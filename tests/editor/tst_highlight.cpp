@@ -1,9 +1,12 @@
 // vortan-cli highlight against the expected files under tests/data/highlight (regenerate
 // them with scripts/regen-golden after a deliberate change, and review the difference).
 #include "cli/cli.h"
+#include "support/verifycmp.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -29,6 +32,7 @@ private slots:
     void errors();
     void codePageCharacters_data();
     void codePageCharacters();
+    void ctrlCStops();
 };
 
 void TestHighlight::golden_data() {
@@ -118,6 +122,34 @@ void TestHighlight::codePageCharacters() {
     QVERIFY2(out.contains(QString::fromUtf8("€")), qPrintable(out));
     QVERIFY2(out.contains(QString::fromUtf8("“x”")), qPrintable(out));
     QVERIFY2(out.contains(QString::fromUtf8("…")), qPrintable(out));
+}
+
+// Ctrl-C in the middle of a large file's output stops the command: the rest of the runs are
+// not written, and the exit code says it was cancelled.
+void TestHighlight::ctrlCStops() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.bas"));
+    QFile src(path);
+    QVERIFY(src.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20000; ++i)
+        src.write(QByteArray("for b1 = 1 to 9 : high 7 : pause 5 : next b1 ' loop ") +
+                  QByteArray::number(i) + "\r\n");
+    src.close();
+    QString full, err;
+    QCOMPARE(RunCli({"highlight", "--board", "1", path}, &full, &err), int(Cli::kOk));
+
+    QProcess p;
+    p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"), {"highlight", "--board", "1", path});
+    // Once output comes the command is writing; it soon waits for the pipe, which is read
+    // only after the interrupt.
+    QVERIFY(p.waitForReadyRead(60000));
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), int(Cli::kCancelled));
+    const QByteArray shown = p.readAllStandardOutput();
+    VERIFY_CMP(shown.size(), <, full.size());
+    QVERIFY(full.startsWith(QString::fromUtf8(shown)));
 }
 
 QTEST_MAIN(TestHighlight)

@@ -14,7 +14,7 @@ fail() { echo "FALHA: $*" >&2; exit 1; }
 DESTDIR="$stage" cmake --install "$build" >/dev/null
 root="$stage$prefix"
 
-for exe in vortan vortan-cli vortan-board-sim; do
+for exe in vortan vortan-cli vortan-board-sim vortan-help; do
   [ -x "$root/bin/$exe" ] || fail "bin/$exe"
 done
 [ -d "$root/share/vortan" ] || fail "share/vortan"

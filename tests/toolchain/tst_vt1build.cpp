@@ -54,6 +54,22 @@ private slots:
         QVERIFY(!host.Errors.IsVisible());
     }
 
+    // A link planted at the source file's name in a shared program directory does not carry
+    // the program's text to the file it points at.
+    void plantedLinkIsNotFollowed() {
+        ProgramDir pd;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        QVERIFY(TestFiles::Write(victim, "kept"));
+        QVERIFY(QFile::link(victim, pd.Path("code.vt1")));
+        RecordingHost host(Board::VT1, true, {"'obj 80"});
+        ToolRunner runner(pd.dir.path());
+        Vt1Build::Run(host, runner, pd.dir.path() + "/");
+        QCOMPARE(Read(victim), QByteArray("kept"));
+        QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("'obj 80\r\n"));
+        QVERIFY(host.Built);
+    }
+
     void compilerErrorsWinOverTheImage() {
         ProgramDir pd;
         RecordingHost host(Board::VT1, true, {"'obj 80", "'err ERRO: linha 2 desconhecida"});

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -156,7 +157,9 @@ private slots:
                      "Você está usando a versão 2.4.1.3, e a versão 2.5.0.0 está disponível \n"
                      "para download no site da Zerfa.\nVocê deseja atualizar agora?"));
         QCOMPARE(rig.dialogs.Messages[0].Buttons, int(Dialogs::Yes | Dialogs::No));
-        const QString path = TempFile(QStringLiteral("pkg.sh"));
+        const QString path = rig.w->LastResult().PackagePath;
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("pkg.sh"));
+        QVERIFY2(path.startsWith(TempFile("vortan-update-")), qPrintable(path));
         QCOMPARE(rig.window.Started, (QStringList{path, "/silent /dir=x"}));
         QCOMPARE(rig.Terminated, 1);
         QFile f(path);
@@ -304,6 +307,9 @@ private slots:
         QTest::newRow("no content length") << false << qint64(-1) << 200;
         QTest::newRow("short package") << true << qint64(80000) << 200;
         QTest::newRow("not found") << true << qint64(-1) << 404;
+        // Refused on its announced length, without waiting for the body.
+        QTest::newRow("longer than a package may be")
+            << true << HttpFetch::kMaxPackageBytes + 1 << 200;
     }
     void packageFailures() {
         QFETCH(bool, sendLength);
@@ -314,12 +320,61 @@ private slots:
         s.Routes["/pkg.sh"].SendLength = sendLength;
         s.Routes["/pkg.sh"].AnnouncedLength = announced;
         s.Routes["/pkg.sh"].Status = status;
+        if (announced > 80000) s.Routes["/pkg.sh"].StallAfter = 1000;
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
+        const QStringList dirsBefore = QDir(QDir::tempPath()).entryList({"vortan-update-*"});
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(!rig.Run());
+        VERIFY_CMP(clock.elapsed(), <, 10000);
         QCOMPARE(rig.dialogs.Messages.size(), 2); // the offer, then the failure
         QCOMPARE(rig.dialogs.Messages[1].Text, kFailed);
         QVERIFY(rig.window.Started.isEmpty());
         QCOMPARE(rig.Terminated, 0);
+        // No part of the package is left anywhere.
+        QVERIFY(!QFile::exists(TempFile("pkg.sh")));
+        QCOMPARE(QDir(QDir::tempPath()).entryList({"vortan-update-*"}), dirsBefore);
+    }
+
+    // A server that answers the head, then a little and then nothing, is given up at the
+    // transfer's time limit, not left to run on.
+    void timeLimits_data() {
+        QTest::addColumn<QByteArray>("route");
+        QTest::newRow("page") << QByteArray("/info.htm");
+        QTest::newRow("package") << QByteArray("/pkg.sh");
+    }
+    void timeLimits() {
+        QFETCH(QByteArray, route);
+        LocalHttpServer s;
+        Offer(s, "9.0");
+        s.Routes[route].StallAfter = 10;
+        UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
+        rig.w->SetTimeLimits(1500, 1500);
+        const QStringList dirsBefore = QDir(QDir::tempPath()).entryList({"vortan-update-*"});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!rig.Run());
+        VERIFY_CMP(clock.elapsed(), <, 10000);
+        QCOMPARE(rig.dialogs.Texts().last(), kFailed);
+        QVERIFY(rig.window.Started.isEmpty());
+        QCOMPARE(QDir(QDir::tempPath()).entryList({"vortan-update-*"}), dirsBefore);
+    }
+
+    // A link another user planted at the package's name in the shared temporary directory
+    // is neither written through nor started.
+    void plantedLinkAtPackageName() {
+        LocalHttpServer s;
+        Offer(s, "9.0", "planted.sh");
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        QVERIFY(TestFiles::Write(victim, "kept"));
+        QVERIFY(QFile::link(victim, TempFile("planted.sh")));
+        UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
+        QVERIFY(rig.Run());
+        QCOMPARE(TestFiles::Read(victim), QByteArray("kept"));
+        QVERIFY(rig.window.Started.value(0) != TempFile("planted.sh"));
+        QCOMPARE(TestFiles::Read(rig.window.Started.value(0)), s.Routes["/pkg.sh"].Body);
+        QFile::remove(TempFile("planted.sh"));
     }
 
     void cancelDuringTransfer_data() {
@@ -352,7 +407,8 @@ private slots:
         QCOMPARE(rig.dialogs.Messages.size(), 1); // the offer only: the check ends silently
         QVERIFY(rig.window.Started.isEmpty());
         QCOMPARE(rig.Terminated, 0);
-        QVERIFY(QFile::exists(TempFile(QStringLiteral("partial.sh"))));
+        // The part that arrived is gone with the check's own directory.
+        QVERIFY(!QFileInfo::exists(QFileInfo(rig.w->LastResult().PackagePath).path()));
         QVERIFY(rig.w->LastResult().Cancelled);
         QVERIFY(!rig.w->IsChecking());
     }
@@ -375,8 +431,11 @@ private slots:
         Offer(s, "9.0", "../../fora/escape.sh");
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QVERIFY(rig.Run());
-        QCOMPARE(rig.window.Started.value(0), TempFile(QStringLiteral("escape.sh")));
-        QVERIFY(QFile::exists(TempFile(QStringLiteral("escape.sh"))));
+        const QString path = rig.w->LastResult().PackagePath;
+        QCOMPARE(rig.window.Started.value(0), path);
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("escape.sh"));
+        QVERIFY(path.startsWith(TempFile("vortan-update-")));
+        QVERIFY(QFile::exists(path));
     }
 
     void packageDigest_data() {
@@ -396,7 +455,7 @@ private slots:
         Offer(s, "9.0", "signed.sh", {{"vtSHA256", digest}});
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QCOMPARE(rig.Run(), matching);
-        QCOMPARE(QFile::exists(TempFile(QStringLiteral("signed.sh"))), matching);
+        QCOMPARE(QFile::exists(rig.w->LastResult().PackagePath), matching);
         QCOMPARE(rig.window.Started.isEmpty(), !matching);
         if (!matching) QCOMPARE(rig.dialogs.Messages.value(1).Text, kFailed);
     }

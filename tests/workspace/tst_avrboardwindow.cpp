@@ -1,4 +1,5 @@
 #include "board/serialport.h"
+#include "board/terminaltext.h"
 #include "board/ui/frmterminal.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
 
@@ -261,6 +263,21 @@ private slots:
         t.Received("C");
         t.FlushReceived();
         QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("C"));
+
+        // A line without breaks wraps at the bound across batches, and clearing starts the
+        // count again.
+        const int max = TerminalText::kMaxLineLength;
+        t.Received(QByteArray(max - 2, 'x'));
+        t.FlushReceived();
+        t.Received("yz");
+        t.FlushReceived();
+        QCOMPARE(t.Memo1->document()->blockCount(), 2);
+        QCOMPARE(t.Memo1->document()->firstBlock().length() - 1, max);
+        QCOMPARE(t.Memo1->document()->lastBlock().text(), QStringLiteral("z"));
+        t.SpeedButton1Click();
+        t.Received(QByteArray(max, 'x'));
+        t.FlushReceived();
+        QCOMPARE(t.Memo1->document()->blockCount(), 1);
     }
 };
 

@@ -185,7 +185,7 @@ void frmTerminal::Received(const QByteArray& bytes) {
     // Times are taken as the bytes arrive, not when their batch is shown.
     const QTime now = QTime::currentTime();
     const bool hora = cmdHora->isChecked();
-    m_pending += m_stamper.Stamp(TerminalText::Translate(bytes), hora ? now : QTime());
+    m_pending += m_stamper.Stamp(TerminalText::Translate(bytes, &m_column), hora ? now : QTime());
     m_recent.append({now, bytes});
     m_recentBytes += bytes.size();
     while (m_recentBytes - m_recent.first().bytes.size() >= kHexKeepBytes) {
@@ -231,6 +231,7 @@ void frmTerminal::SpeedButton1Click() {
     m_stamper.Reset();
     m_hex.Reset();
     m_hexPartialShown = false;
+    m_column = 0;
     Memo1->clear();
     MemoHex->clear();
     Memo2->clear();

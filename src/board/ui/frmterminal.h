@@ -113,6 +113,7 @@ private:
     SerialPort* m_port;
     Dialogs* m_dialogs;
     QString m_pending;
+    int m_column = 0; // length of the receive area's last line, pending text included
     QTimer m_batch;
 
     struct Chunk {

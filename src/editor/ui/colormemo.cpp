@@ -304,25 +304,16 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
         if (r.bottom() >= er.top() && r.top() <= er.bottom()) {
             const int blpos = block.position();
             const int bllen = block.length();
-            QList<QTextLayout::FormatRange> colours;
+            QList<Piece> coloured;
             QList<QTextLayout::FormatRange> selections;
             QList<Piece> keys;
             const QList<Piece> pieces = m_scan.Pieces(block.blockNumber());
             for (const Piece& p : pieces) {
                 if (p.Start + p.Length > bllen - 1) continue; // stale after an edit
-                if (p.IsKeyword && m_onDrawKey) {
+                if (p.IsKeyword && m_onDrawKey)
                     keys.append(p);
-                    continue;
-                }
-                QTextLayout::FormatRange o;
-                o.start = p.Start;
-                o.length = p.Length;
-                o.format.setForeground(ToQColor(p.Color, pal));
-                if (p.ZOrder == ZOrders::kHotSpotMarker)
-                    o.format.setBackground(ToQColor(p.Color, pal));
-                if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
-                    o.format.setFontUnderline(true);
-                colours.append(o);
+                else
+                    coloured.append(p);
             }
             // The editor's selection is drawn after the colours, in its own highlight.
             for (const QAbstractTextDocumentLayout::Selection& range :
@@ -348,7 +339,7 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                     selections.append(o);
                 }
             }
-            DrawBlock(painter, block, offset, colours, selections, er);
+            DrawBlock(painter, block, offset, coloured, selections, er);
             for (const Piece& p : std::as_const(keys)) {
                 const QTextLine line = block.layout()->lineForTextPosition(p.Start);
                 const qreal x1 = line.cursorToX(p.Start);
@@ -380,21 +371,41 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
     }
 }
 
+QList<QTextLayout::FormatRange> ColorMemo::Colours(const QList<Piece>& pieces) const {
+    const QPalette pal = palette();
+    QList<QTextLayout::FormatRange> colours;
+    colours.reserve(pieces.size());
+    for (const Piece& p : pieces) {
+        QTextLayout::FormatRange o;
+        o.start = p.Start;
+        o.length = p.Length;
+        o.format.setForeground(ToQColor(p.Color, pal));
+        if (p.ZOrder == ZOrders::kHotSpotMarker) o.format.setBackground(ToQColor(p.Color, pal));
+        if (p.ZOrder == ZOrders::kHotSpotText && m_hotSpot.Underlined)
+            o.format.setFontUnderline(true);
+        colours.append(o);
+    }
+    return colours;
+}
+
 void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                          const QList<QTextLayout::FormatRange>& colours,
+                          const QList<Piece>& pieces,
                           const QList<QTextLayout::FormatRange>& selections, const QRect& clip) {
     QTextLayout* layout = block.layout();
-    if (colours.isEmpty()) {
+    if (pieces.isEmpty()) {
         layout->draw(&painter, offset, selections, clip);
         return;
     }
     // The colours go into a copy of the line's layout, laid out with the same text, font,
     // tab stops and line geometry, so every character stands exactly where the editor put
     // it; the block's own layout and the document stay untouched. The copies of the lines
-    // on screen are kept while their text, colours and geometry stay the same.
+    // on screen are kept while their text, pieces, palette and geometry stay the same, so a
+    // repaint of unchanged lines builds no formats at all.
     PaintLine& pl = m_paintCache[block.blockNumber()];
     pl.Generation = m_paintGeneration;
-    bool same = pl.Layout && pl.Text == block.text() && pl.Formats == colours &&
+    const qint64 paletteKey = palette().cacheKey();
+    bool same = pl.Layout && pl.PaletteKey == paletteKey && pl.Underlined == m_hotSpot.Underlined &&
+                pl.Text == block.text() && pl.Pieces == pieces &&
                 pl.Layout->lineCount() == layout->lineCount() &&
                 pl.Layout->textOption().tabStopDistance() == layout->textOption().tabStopDistance();
     for (int i = 0; same && i < layout->lineCount(); ++i)
@@ -402,10 +413,15 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
                pl.Layout->lineAt(i).position() == layout->lineAt(i).position();
     if (!same) {
         pl.Text = block.text();
-        pl.Formats = colours;
+        pl.Pieces = pieces;
+        pl.PaletteKey = paletteKey;
+        pl.Underlined = m_hotSpot.Underlined;
         pl.Layout = std::make_unique<QTextLayout>(pl.Text, document()->defaultFont());
         pl.Layout->setTextOption(layout->textOption());
-        pl.Layout->setFormats(colours);
+        pl.Layout->setFormats(Colours(pieces));
+        // Without the cache QTextLayout drops its shaped glyphs at endLayout() and shapes
+        // the line again on every draw, which made a coloured repaint cost several plain ones.
+        pl.Layout->setCacheEnabled(true);
         pl.Layout->beginLayout();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine src = layout->lineAt(i);
@@ -416,8 +432,45 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
             dst.setPosition(src.position());
         }
         pl.Layout->endLayout();
+        pl.Runs = GlyphRuns(*pl.Layout, pieces);
+    }
+    // A line without a selection, underline or marker background is drawn straight from its
+    // glyph runs, one pen per colour: the same glyphs at the same places as the layout would
+    // draw them, without resolving the formats again on every repaint.
+    if (!pl.Runs.isEmpty() && selections.isEmpty()) {
+        const QPen text = painter.pen();
+        for (const ColouredRun& r : std::as_const(pl.Runs)) {
+            painter.setPen(r.Colour.isValid() ? QPen(r.Colour) : text);
+            painter.drawGlyphRun(offset, r.Run);
+        }
+        painter.setPen(text);
+        return;
     }
     pl.Layout->draw(&painter, offset, selections, clip);
+}
+
+QList<ColorMemo::ColouredRun> ColorMemo::GlyphRuns(const QTextLayout& layout,
+                                                   const QList<Piece>& pieces) const {
+    QList<ColouredRun> runs;
+    const QPalette pal = palette();
+    int at = 0;
+    const auto add = [&](int from, int length, const QColor& colour) {
+        if (length <= 0) return;
+        for (const QGlyphRun& g : layout.glyphRuns(from, length))
+            runs.append({g, colour});
+    };
+    for (const Piece& p : pieces) {
+        // Markers with a background, underlined hot spots and overlapping pieces keep the
+        // layout's own drawing.
+        if (p.ZOrder == ZOrders::kHotSpotMarker || p.ZOrder == ZOrders::kHotSpotText ||
+            p.Start < at)
+            return {};
+        add(at, p.Start - at, QColor()); // the editor's text colour
+        add(p.Start, p.Length, ToQColor(p.Color, pal));
+        at = p.Start + p.Length;
+    }
+    add(at, layout.text().size() - at, QColor());
+    return runs;
 }
 
 // --- events that change what is shown

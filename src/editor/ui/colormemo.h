@@ -5,6 +5,7 @@
 #include "editor/linemap.h"
 #include "editor/visiblescan.h"
 
+#include <QGlyphRun>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextLayout>
@@ -124,9 +125,19 @@ private:
     QTextBlock CurrentBlock() const;
     bool HotSpotUnder(const QPoint& pos) const;
     QString HotSpotTextUnder(const QPoint& pos) const;
+    // Draws a line with the colours of `pieces` (the scan's pieces drawn as text colours).
     void DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                   const QList<QTextLayout::FormatRange>& colours,
+                   const QList<VisibleScan::Piece>& pieces,
                    const QList<QTextLayout::FormatRange>& selections, const QRect& clip);
+    QList<QTextLayout::FormatRange> Colours(const QList<VisibleScan::Piece>& pieces) const;
+    struct ColouredRun {
+        QGlyphRun Run;
+        QColor Colour; // invalid: the editor's text colour
+    };
+    // The glyphs of a coloured line copy, split where the colour changes; empty when the line
+    // needs the layout's own drawing (backgrounds, underlines).
+    QList<ColouredRun> GlyphRuns(const QTextLayout& layout,
+                                 const QList<VisibleScan::Piece>& pieces) const;
 
     DrawRules m_rules;
     HotSpotSettings m_hotSpot;
@@ -140,8 +151,11 @@ private:
 
     struct PaintLine {
         QString Text;
-        QList<QTextLayout::FormatRange> Formats;
+        QList<VisibleScan::Piece> Pieces;
+        qint64 PaletteKey = 0;
+        bool Underlined = false;
         std::unique_ptr<QTextLayout> Layout;
+        QList<ColouredRun> Runs;
         quint64 Generation = 0;
     };
     std::unordered_map<int, PaintLine> m_paintCache; // coloured copies of the lines on screen

@@ -2,9 +2,11 @@
 
 #include "help/fileversion.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +76,14 @@ QPixmap BoardPicture() {
         p.drawLine(98, 44 + i * 4, 126, 44 + i * 4);
     return pm;
 }
+
+// A palette rather than a style sheet: the first style sheet of the program costs several
+// milliseconds, and this box is the splash.
+void SetTextColour(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
 } // namespace
 
 LinkLabel::LinkLabel(const QString& target, bool mail, QWidget* parent)
@@ -82,7 +92,7 @@ LinkLabel::LinkLabel(const QString& target, bool mail, QWidget* parent)
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
-    setStyleSheet(QStringLiteral("color: #0000ff;"));
+    SetTextColour(this, QColor(0, 0, 0xFF));
 }
 
 QUrl LinkLabel::Target() const {
@@ -119,10 +129,15 @@ frmAbout::frmAbout(const QString& programFile, QWidget* parent)
     big.setPixelSize(32);
     big.setBold(true);
     lblProduto->setFont(big);
-    lblProduto->setStyleSheet(QStringLiteral("color: #0000ff; background: transparent;"));
+    SetTextColour(lblProduto, QColor(0, 0, 0xFF));
     lblProduto->setGeometry(8, 88, 180, 40);
 
-    lblVersao = new QLabel(QStringLiteral("Versão ") + FileVersion(programFile), this);
+    // The running program carries its own version record: reading it needs no scan of the
+    // executable (tens of megabytes), which would delay the splash.
+    const bool running = QFileInfo(programFile).canonicalFilePath() ==
+                         QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    lblVersao = new QLabel(
+        QStringLiteral("Versão ") + (running ? ProgramVersion() : FileVersion(programFile)), this);
     lblVersao->setObjectName(QStringLiteral("lblVersao"));
     lblVersao->setGeometry(8, 132, 180, 18);
 

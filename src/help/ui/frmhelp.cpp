@@ -1,5 +1,7 @@
 #include "help/ui/frmhelp.h"
 
+#include "help/helpreader.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -133,15 +135,32 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 bool frmHelp::OpenFile(const QString& helpFile) {
     if (m_file.IsOpen() && m_file.Path() == helpFile && QFileInfo::exists(helpFile)) return true;
+    // A request made while the file is still being read is dropped: the first one answers.
+    if (m_file.Busy()) return false;
     lstIndice->clear();
     m_stale = true;
     if (m_file.Open(helpFile)) return true;
-    ShowMessage(
-        QStringLiteral("Arquivo de ajuda não encontrado"),
-        QStringLiteral("Não foi possível abrir o arquivo de ajuda %1. Verifique se o arquivo "
-                       "Vortan.chm está na pasta do programa.")
-            .arg(QDir::toNativeSeparators(helpFile)));
-    return false;
+    switch (m_file.LastProblem()) {
+    case ChmHelpFile::Problem::Busy:
+        return false;
+    case ChmHelpFile::Problem::Damaged:
+        ShowMessage(QStringLiteral("Arquivo de ajuda danificado"),
+                    QStringLiteral("O arquivo de ajuda está danificado."));
+        return false;
+    case ChmHelpFile::Problem::NoReader:
+        ShowMessage(QStringLiteral("Leitor de ajuda não encontrado"),
+                    QStringLiteral("Não foi possível executar o programa %1, que lê o arquivo "
+                                   "de ajuda.")
+                        .arg(QDir::toNativeSeparators(HelpReader::Program())));
+        return false;
+    default:
+        ShowMessage(
+            QStringLiteral("Arquivo de ajuda não encontrado"),
+            QStringLiteral("Não foi possível abrir o arquivo de ajuda %1. Verifique se o arquivo "
+                           "Vortan.chm está na pasta do programa.")
+                .arg(QDir::toNativeSeparators(helpFile)));
+        return false;
+    }
 }
 
 void frmHelp::ShowPage(const QString& archivePath) {
