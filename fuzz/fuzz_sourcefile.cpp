@@ -1,0 +1,48 @@
+// Loading and saving a source file. Every byte is a character, so a save gives back the file
+// byte for byte up to its end of text (Ctrl-Z), with every line end made CR LF and one after
+// the last line; the saved file loads as the same lines and a second save changes nothing.
+#include "fuzzsupport.h"
+
+#include "common/sourcefile.h"
+
+namespace {
+
+// The saved form, worked out from the bytes alone.
+QByteArray SavedForm(const QByteArray& input) {
+    QByteArray out;
+    const qsizetype end = input.indexOf(char(26)) < 0 ? input.size() : input.indexOf(char(26));
+    for (qsizetype i = 0; i < end; ++i) {
+        out.append(input[i]);
+        if (input[i] != '\r') continue;
+        out.append('\n');
+        if (i + 1 < end && input[i + 1] == '\n') ++i;
+    }
+    if (!out.isEmpty() && !out.endsWith("\r\n")) out.append("\r\n");
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz::App();
+    const QByteArray input = Fuzz::Bytes(data, size);
+    const QString path = Fuzz::PrivatePath(QStringLiteral("fonte.bas"));
+    Fuzz::WriteFile(path, input);
+
+    QStringList lines;
+    Fuzz::Require(SourceFile::Load(path, &lines), "load");
+    for (const QString& line : lines)
+        Fuzz::Require(!line.contains(QLatin1Char('\r')) && !line.contains(QChar(26)),
+                      "no line holds a line end or the end of text");
+    Fuzz::Require(SourceFile::Save(path, lines), "save");
+    const QByteArray saved = Fuzz::ReadFile(path);
+    Fuzz::Require(saved == SourceFile::JoinLines(lines), "save writes the joined lines");
+    Fuzz::Require(saved == SavedForm(input), "every byte survives a load and a save");
+
+    QStringList again;
+    Fuzz::Require(SourceFile::Load(path, &again), "load saved");
+    Fuzz::Require(again == lines, "saved file loads as the same lines");
+    Fuzz::Require(SourceFile::Save(path, again), "save again");
+    Fuzz::Require(Fuzz::ReadFile(path) == saved, "a second save changes nothing");
+    return 0;
+}
