@@ -7,6 +7,7 @@
 #include "support/testpty.h"
 #include "support/verifycmp.h"
 #include "support/windowparts.h"
+#include "upgrade/httpfetch.h"
 #include "upgrade/ui/frmupgrade.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -20,6 +21,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 const QString kNoUpdate = QString::fromUtf8("Não existe atualização disponível!");
 const QString kFailed = QString::fromUtf8("Não conseguiu fazer o download!");
@@ -30,6 +38,77 @@ QByteArray Page(const QList<QPair<QByteArray, QByteArray>>& entries) {
         page += "<META NAME=\"" + name + "\" CONTENT=\"" + value + "\">\r\n";
     return page + "</HEAD><BODY>Atualizações</BODY></HTML>\r\n";
 }
+
+// A server on its own thread that answers one request with an endless chunked body, as fast
+// as the connection takes it, and counts what it managed to send. It gives up pushing at
+// kMaxSent, so a reader that takes everything cannot exhaust the test machine.
+class EndlessServer {
+public:
+    EndlessServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+            ::listen(m_listen, 1) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~EndlessServer() { Stop(); }
+
+    static constexpr qint64 kMaxSent = qint64(256) * 1024 * 1024;
+
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/info.htm").arg(m_port); }
+
+    // Ends the answer and returns the body bytes sent.
+    qint64 Stop() {
+        m_stop = true;
+        ::shutdown(m_listen, SHUT_RDWR);
+        if (const int c = m_conn.load(); c >= 0) ::shutdown(c, SHUT_RDWR);
+        if (m_thread.joinable()) m_thread.join();
+        if (m_listen >= 0) ::close(m_listen);
+        m_listen = -1;
+        return m_sent;
+    }
+
+private:
+    void Serve() {
+        const int c = ::accept(m_listen, nullptr, nullptr);
+        if (c < 0) return;
+        m_conn = c;
+        char buf[4096];
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && !m_stop) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            head.append(buf, n);
+        }
+        const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                 "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+        bool ok = ::send(c, start.constData(), size_t(start.size()), MSG_NOSIGNAL) > 0;
+        while (ok && !m_stop && m_sent < kMaxSent) {
+            const ssize_t n = ::send(c, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            ok = n > 0;
+            if (ok) m_sent += n;
+        }
+        // Silent but open until the test ends the answer.
+        while (ok && !m_stop && ::recv(c, buf, sizeof buf, 0) > 0) {
+        }
+        m_conn = -1;
+        ::close(c);
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_conn{-1};
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
 } // namespace
 
 // The upgrade window with the package start recorded instead of happening.
@@ -275,6 +354,22 @@ private slots:
         QCOMPARE(rig.NoticeUpAtBox, QList<bool>{false});
         QCOMPARE(rig.YourVersionAtBox, QStringList{"2.4.1.3"});
         QVERIFY(!rig.message.isVisible());
+    }
+
+    // An endless page ends at the page cap, and the network layer holds only a little of it
+    // meanwhile, even while the window is slow to take the blocks: the server can push no
+    // more than the cap and the sockets' buffers.
+    void endlessPageStaysBounded() {
+        EndlessServer server;
+        HttpFetch fetch;
+        QByteArray body;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(fetch.ToMemory(server.Url(), WebUpdate::kMaxPageBytes, body,
+                                [](qint64, qint64) { QThread::usleep(500); }),
+                 HttpFetch::Result::Failed);
+        VERIFY_CMP(clock.elapsed(), <, 20000);
+        VERIFY_CMP(server.Stop(), <, qint64(32) * 1024 * 1024);
     }
 
     void serverUnreachable() {
