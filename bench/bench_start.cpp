@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <spawn.h>
@@ -40,8 +41,19 @@ struct Times {
 Times Watch(const QString& program, const char* arg, const char* firstTitle,
             const char* secondTitle) {
     Times t;
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return t;
+    // A connection right after the last one closed is now and then refused; try again a
+    // little later rather than count a start that never happened.
+    Display* d = nullptr;
+    for (int tries = 0; !d && tries < 50; ++tries) {
+        d = XOpenDisplay(nullptr);
+        if (!d) ::usleep(20000);
+    }
+    if (!d) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return t;
+    }
+    // The programs started must not hold the watcher's connection.
+    ::fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
     const QByteArray path = program.toLocal8Bit();
