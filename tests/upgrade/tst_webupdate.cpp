@@ -79,6 +79,9 @@ private:
         const int c = ::accept(m_listen, nullptr, nullptr);
         if (c < 0) return;
         m_conn = c;
+        // A fixed send buffer keeps what the kernel holds on this side small and known.
+        const int sendBuffer = 256 * 1024;
+        ::setsockopt(c, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         char buf[4096];
         QByteArray head;
         while (!head.contains("\r\n\r\n") && !m_stop) {
