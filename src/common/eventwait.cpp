@@ -76,6 +76,8 @@ Result UntilWritable(int fd, int timeoutMs) {
         pollfd probe{fd, POLLOUT, 0};
         return ::poll(&probe, 1, 0) != 0; // room, an error or a hang-up: the write tells which
     };
+    // Connected to nothing on purpose: its activation alone wakes the event loop once the
+    // descriptor has room, and `writable` then says so.
     QSocketNotifier notifier(qintptr(fd), QSocketNotifier::Write);
     return Until(writable, {}, timeoutMs);
 }
