@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/target.h"
 #include "image/memoryimages.h"
 
 #include <QByteArray>
@@ -8,31 +9,37 @@
 // Reading the tools' image files into the memory images, and writing the images out as
 // Intel HEX files for other programmers.
 //
-// Every hexadecimal field is converted the way the loader always did: a dollar sign in front
-// of the characters taken, and a text that is not a number (a short or blank line included)
-// fails with "'$..' is not a valid integer value". A failure ends the load; what was stored
-// before it stays stored. No line ever stores outside an image: an address beyond it ends
-// the load with a message naming the line.
+// Every line of an image file is checked whole before anything of it is stored: a damaged
+// line (a file corrupted on its way, a tool's output cut short) ends the load with a
+// Portuguese message naming the file and the line, so a damaged image never reaches a board.
+// Blank lines are skipped. A failure ends the load; what was stored before it stays stored,
+// and the build that called the loader is not marked as built. Data beyond the board's
+// flash (the chip's flash less the boot loader's share) and a second value for an address
+// already stored are refused the same way.
 namespace HexLoader {
 
-// One hexadecimal field; throws VortanError with the conversion message.
-int HexField(const QString& digits);
+// The bytes of flash a program may fill on an AVR board: the chip's flash less the boot
+// loader's share (7935, 16128 and 32512 bytes); 0 for any other board.
+int ProgramFlashBytes(Board board);
 
-// Reads dirPrograma/temp.hex, an Intel HEX file, into MemFlash and sets FimFlash to the word
-// of the last byte stored (0 when the file is missing). Data records (type 00) are placed
-// byte by byte, the even byte address being a word's low byte, whatever the record's length
-// or start; extended address records (02, 04) set the base of the data records after them;
-// start-address records (03, 05) are passed over; the end record (01) ends the load; blank
-// lines are skipped. Any other record type ends the load with a message naming the line.
-// Only the bytes the file names are written: the builds start from empty images.
-void LeHexa(MemoryImages& images, const QString& dirPrograma);
+// Reads dirPrograma/temp.hex, an Intel HEX file, into MemFlash and sets FimFlash to the
+// highest word stored (0 when the file is missing or stores nothing). Records may come in any
+// address order. Each line must be a colon followed by hexadecimal digit pairs: the count, the
+// address, the type, as many data bytes as the count says, and a checksum that brings the sum
+// of the line's bytes to 0. Data records (type 00) are placed byte by byte, the even byte
+// address being a word's low byte, whatever the record's length or start; extended address
+// records (02, 04) set the base of the data records after them; start-address records (03,
+// 05) are passed over; the end record (01) ends the load. Any other record type ends the load
+// with a message naming the line. Only the bytes the file names are written: the builds start
+// from empty images. The data must fit in the board's program flash.
+void LeHexa(MemoryImages& images, const QString& dirPrograma, Board board = Board::M32);
 
-// The assembler's generic format, one word per line: the first six characters are the word
-// address, the last four the word's value, high byte first. FimFlash follows each line. The
-// file must exist.
-void LoadGenericFlash(MemoryImages& images, const QString& path);
-// The same for EEPROM lines: a four-character address and a two-character byte. Sets
-// HasEepromData once a byte is stored.
+// The assembler's generic format, one word per line: "AAAAAA:WWWW", the word address and the
+// word's value, high byte first, in hexadecimal. FimFlash becomes the highest word stored.
+// The file must exist.
+void LoadGenericFlash(MemoryImages& images, const QString& path, Board board = Board::M32);
+// The same for EEPROM lines, "AAAA:BB": an address and a byte. FimEEPROM becomes the highest
+// address stored; sets HasEepromData once a byte is stored.
 void LoadGenericEeprom(MemoryImages& images, const QString& path);
 
 // Words 0 to FimFlash, low byte first.

@@ -156,7 +156,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     }
 
     images.Clear();
-    if (!hex.isEmpty()) HexLoader::LoadGenericFlash(images, hex);
+    if (!hex.isEmpty()) HexLoader::LoadGenericFlash(images, hex, board);
     const QString eep = ToolFiles::Find(dirPrograma, QStringLiteral("temp.eep"));
     if (!eep.isEmpty()) HexLoader::LoadGenericEeprom(images, eep);
     // Only once both images are in: a programming run must never send half an image.

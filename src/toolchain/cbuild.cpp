@@ -135,7 +135,7 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
                             QString::fromLatin1(tools.suffix));
             // The C build has no EEPROM data: a BASIC build's must not go out with it.
             images.Clear();
-            HexLoader::LeHexa(images, dirPrograma);
+            HexLoader::LeHexa(images, dirPrograma, board);
             host.SetCompilado(true);
             host.ShowAssembler(
                 ToolFiles::ReadText(ToolFiles::Find(dirPrograma, QStringLiteral("temp.lst"))));

@@ -130,7 +130,7 @@ void TestCliAvrBuild::exportC() {
     QFile stale(out + "/eeprom.hex"); // from an earlier export of another program
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
-    const QString file = Source("p.c", "//!hex :0400000001020304F2\r\n//!hex :02000800AABBxx\r\n");
+    const QString file = Source("p.c", "//!hex :0400000001020304F2\r\n//!hex :02000800AABB91\r\n");
     const Result r = RunCli(
         {"--dir", tools.Path(), "build", "--board", "M16", "--lang", "C", "--export", out, file},
         tools.Path());

@@ -234,12 +234,15 @@ void TestAvrBasicBuild::slowTranslator() {
 void TestAvrBasicBuild::imageFileFailures_data() {
     QTest::addColumn<QString>("directive");
     QTest::addColumn<QString>("message");
-    QTest::newRow("temp.hex address beyond the image")
-        << "'hex 004000:FFFF"
-        << QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384 fica fora da memória FLASH "
-                             "(16384 palavras). A carga da imagem foi interrompida.");
-    QTest::newRow("temp.eep bad digit") << "'eep 00x1:7F"
-                                        << "'$00x1' is not a valid integer value";
+    QTest::newRow("temp.hex word beyond the VT M8's program flash")
+        << "'hex 001000:FFFF"
+        << QString::fromUtf8("Linha 2 de temp.hex: o endereço 0x2000 (palavra 0x001000) fica "
+                             "fora da memória FLASH da placa Vortan M8 (7935 bytes para o "
+                             "programa). A carga da imagem foi interrompida.");
+    QTest::newRow("temp.eep bad digit")
+        << "'eep 00x1:7F"
+        << QString::fromUtf8("Linha 1 de temp.eep: o caractere \"x\" na coluna 3 não é um dígito "
+                             "hexadecimal. A carga da imagem foi interrompida.");
 }
 
 void TestAvrBasicBuild::imageFileFailures() {

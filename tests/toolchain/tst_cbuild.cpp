@@ -35,6 +35,7 @@ private slots:
     void compilerError();
     void toolErrors_data();
     void toolErrors();
+    void imageBeyondFlash_data();
     void imageBeyondFlash();
     void missingCompiler();
     void refusedWithoutBoard();
@@ -189,12 +190,35 @@ void TestCBuild::toolErrors() {
     QCOMPARE(images.FimFlash, quint16(0));
 }
 
+// The linker's image must fit in the board's flash less the boot loader's share.
+void TestCBuild::imageBeyondFlash_data() {
+    QTest::addColumn<Board>("board");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("VT M8, data at 0x2000")
+        << Board::M8 << "//!hex :042000000C94330009"
+        << QString::fromUtf8("o endereço 0x2000 fica fora da memória FLASH da placa Vortan M8 "
+                             "(7935 bytes para o programa).");
+    QTest::newRow("VT M16, the boot loader's share")
+        << Board::M16 << "//!hex :023F00000C941F"
+        << QString::fromUtf8("o endereço 0x3F00 fica fora da memória FLASH da placa Vortan M16 "
+                             "(16128 bytes para o programa).");
+    QTest::newRow("VT M32, the boot loader's share")
+        << Board::M32 << "//!hex :027F00000C94DF"
+        << QString::fromUtf8("o endereço 0x7F00 fica fora da memória FLASH da placa Vortan M32 "
+                             "(32512 bytes para o programa).");
+}
+
 void TestCBuild::imageBeyondFlash() {
+    QFETCH(Board, board);
+    QFETCH(QString, record);
+    QFETCH(QString, message);
     AvrToolDir dir;
-    RecordingHost host(Board::M32, false, {"//!hex :020000003412xx", "//!hex :0280000001020304xx"});
+    RecordingHost host(board, false, {"//!hex :020000003412B8", record});
     MemoryImages images;
-    QVERIFY(Build(host, dir, images)
-                .startsWith(QString::fromUtf8("Linha 2 de temp.hex: o endereço 16384")));
+    QCOMPARE(Build(host, dir, images),
+             QString::fromUtf8("Linha 2 de temp.hex: %1 A carga da imagem foi interrompida.")
+                 .arg(message));
     QVERIFY(!host.Built);
     QCOMPARE(images.MemFlash[0], quint16(0x1234));
 }
