@@ -7,18 +7,24 @@
 
 namespace SourceFile {
 
+LineEnd LineEndOf(const QByteArray& bytes) {
+    return !bytes.contains('\r') && bytes.contains('\n') ? LineEnd::Lf : LineEnd::CrLf;
+}
+
 QStringList ParseLines(const QByteArray& bytes) {
+    // An LF file has no CR, so its LF takes the CR's place as the end of a line.
+    const char lineEnd = LineEndOf(bytes) == LineEnd::Lf ? '\n' : '\r';
     QStringList lines;
     QByteArray current;
     bool pendingLine = false; // something read since the last line end
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == 26) break;
-        if (c == '\r') {
+        if (c == lineEnd) {
             lines.append(Cp1252::Decode(current));
             current.clear();
             pendingLine = false;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            if (lineEnd == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             continue;
         }
         current.append(c);
@@ -28,28 +34,30 @@ QStringList ParseLines(const QByteArray& bytes) {
     return lines;
 }
 
-QByteArray JoinLines(const QStringList& lines) {
+QByteArray JoinLines(const QStringList& lines, LineEnd end) {
+    const char* lineEnd = end == LineEnd::Lf ? "\n" : "\r\n";
     QByteArray out;
     for (const QString& l : lines) {
         out += Cp1252::Encode(l);
-        out += "\r\n";
+        out += lineEnd;
     }
     return out;
 }
 
-bool Load(const QString& path, QStringList* lines) {
+bool Load(const QString& path, QStringList* lines, LineEnd* lineEnd) {
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
     *lines = ParseLines(bytes);
+    if (lineEnd) *lineEnd = LineEndOf(bytes);
     return true;
 }
 
-bool Save(const QString& path, const QStringList& lines) {
+bool Save(const QString& path, const QStringList& lines, LineEnd end) {
     QSaveFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(JoinLines(lines)) < 0) return false;
+    if (f.write(JoinLines(lines, end)) < 0) return false;
     return f.commit();
 }
 

@@ -137,13 +137,15 @@ bool Workspace::AskToSave() {
 
 bool Workspace::LoadSource(const QString& path) {
     QStringList lines;
-    if (!SourceFile::Load(path, &lines)) {
+    SourceFile::LineEnd lineEnd;
+    if (!SourceFile::Load(path, &lines, &lineEnd)) {
         // The editor keeps its text with its name and flags, so a later Salvar cannot write
         // that text over the file that failed to load.
         m_dialogs.Error(QStringLiteral("Erro lendo o arquivo"));
         return false;
     }
     m_nomeArquivo = path;
+    m_lineEnd = lineEnd;
     ShowName(path);
     m_view.SetSourceLines(lines);
     m_view.SetSourceModified(false);
@@ -158,6 +160,7 @@ void Workspace::FileNew() {
     m_view.ClearSource();
     ForgetRecovery();
     m_nomeArquivo.clear();
+    m_lineEnd = SourceFile::LineEnd::CrLf;
     m_view.ShowFileName(QStringLiteral("Arquivo: Sem nome"));
 }
 
@@ -205,7 +208,7 @@ bool Workspace::FileSave() {
     if (m_nomeArquivo.isEmpty()) return FileSaveAs();
     // The file as it was stays beside it as NAME.bak, so a mistaken save can be undone.
     SourceFile::KeepBackup(m_nomeArquivo);
-    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines())) {
+    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines(), m_lineEnd)) {
         m_dialogs.Error(QStringLiteral("Erro gravando o arquivo"));
         return false;
     }
@@ -276,6 +279,10 @@ void Workspace::OfferRecovery() {
     // the recovery file stays until it is saved.
     m_view.SetSourceLines(saved->Lines);
     m_nomeArquivo = saved->NomeArquivo;
+    // Saved the way its file ends its lines (CR LF when the file is gone or unnamed).
+    QStringList onDisk;
+    if (!SourceFile::Load(m_nomeArquivo, &onDisk, &m_lineEnd))
+        m_lineEnd = SourceFile::LineEnd::CrLf;
     if (m_nomeArquivo.isEmpty())
         m_view.ShowFileName(QStringLiteral("Arquivo: Sem nome"));
     else

@@ -3,6 +3,7 @@
 #include "board/serialhost.h"
 #include "common/dialogs.h"
 #include "common/settings.h"
+#include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "image/memoryimages.h"
 #include "toolchain/buildhost.h"
@@ -190,6 +191,8 @@ private:
     bool m_simulated = false;
 
     QString m_nomeArquivo;
+    // How the source's file ends its lines: a save writes them back the same way.
+    SourceFile::LineEnd m_lineEnd = SourceFile::LineEnd::CrLf;
     QString m_dirFonte;
     QString m_saveDialogName; // the save dialog keeps the last name chosen in it
     QString m_running;

@@ -69,6 +69,7 @@ private slots:
     void loadProcedure_data();
     void loadProcedure();
     void writeProcedure();
+    void lfFileRoundTrip();
     void saveFailureKeepsFlags();
     void saveAs();
     void recentFile();
@@ -272,8 +273,12 @@ void TestFileCommands::loadProcedure_data() {
     QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
     QTest::newRow("last line without an end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("CR alone ends a line") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("LF alone stays in the line")
-        << QByteArray("a\nb\nc\n") << QStringList{"a\nb\nc\n"};
+    QTest::newRow("LF ends the lines of a file without CR")
+        << QByteArray("a\nb\n\nc") << QStringList{"a", "b", "", "c"};
+    QTest::newRow("LF alone stays in the line of a file with a CR")
+        << QByteArray("a\nb\r\nc\n") << QStringList{"a\nb", "c\n"};
+    QTest::newRow("a CR after Ctrl-Z still keeps LF in the line")
+        << QByteArray("a\nb\n\x1A\r\n") << QStringList{"a\nb\n"};
     QTest::newRow("Ctrl-Z ends the file") << QByteArray("a\r\nb\x1A"
                                                         "c\r\nd\r\n")
                                           << QStringList{"a", "b"};
@@ -318,6 +323,31 @@ void TestFileCommands::writeProcedure() {
     f.Editor()->ClearText();
     QVERIFY(f.w->FileSave());
     QCOMPARE(ReadBytes(path), QByteArray());
+}
+
+// A file a Linux editor wrote (LF alone, no CR) comes back byte for byte and keeps LF after
+// edits and under a new name; a new text is saved with CR LF.
+void TestFileCommands::lfFileRoundTrip() {
+    Fixture f;
+    const QByteArray bytes = "' \xe9\n\nlet b1 = 2\nprint b1\n";
+    const QString path = f.Path("linux.bas");
+    WriteBytes(path, bytes);
+    f.Open(path);
+    QCOMPARE(f.Editor()->Lines(),
+             (QStringList{QString::fromLatin1("' \xe9"), "", "let b1 = 2", "print b1"}));
+    QVERIFY(f.w->FileSave());
+    QCOMPARE(ReadBytes(path), bytes);
+
+    f.Editor()->SetLines({"a", "b"});
+    f.dialogs.SaveNames << f.Path("copia.bas");
+    QVERIFY(f.w->FileSaveAs());
+    QCOMPARE(ReadBytes(f.Path("copia.bas")), QByteArray("a\nb\n"));
+
+    f.w->FileNew();
+    f.Editor()->SetLines({"a", "b"});
+    f.dialogs.SaveNames << f.Path("nova.bas");
+    QVERIFY(f.w->FileSaveAs());
+    QCOMPARE(ReadBytes(f.Path("nova.bas")), QByteArray("a\r\nb\r\n"));
 }
 
 void TestFileCommands::saveFailureKeepsFlags() {
