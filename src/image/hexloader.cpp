@@ -1,11 +1,14 @@
 #include "image/hexloader.h"
 
+#include "common/targetmodel.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <functional>
 
 namespace HexLoader {
 
@@ -38,24 +41,12 @@ QString Hex(qint64 value, int digits) {
            QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
 }
 
-QString BoardName(Board board) {
-    switch (board) {
-    case Board::M8:
-        return QStringLiteral("Vortan M8");
-    case Board::M16:
-        return QStringLiteral("Vortan M16");
-    case Board::M32:
-        return QStringLiteral("Vortan M32");
-    default:
-        return QStringLiteral("escolhida");
-    }
-}
-
 [[noreturn]] void BeyondFlash(const QString& path, int line, const QString& address, Board board) {
     Refuse(path, line,
            QStringLiteral("o endereço %1 fica fora da memória FLASH da placa %2 (%3 bytes para "
                           "o programa).")
-               .arg(address, BoardName(board), QString::number(ProgramFlashBytes(board))));
+               .arg(address, QStringLiteral("Vortan ") + TargetModel::TipoValue(board),
+                    QString::number(ProgramFlashBytes(board))));
 }
 
 [[noreturn]] void StoredTwice(const QString& path, int line, const QString& what, int firstLine) {
@@ -129,6 +120,31 @@ GenericLine ParseGeneric(const QString& path, int lineNo, const QString& line, S
     g.address = Digits(path, lineNo, line, s.begin, addressDigits);
     g.value = int(Digits(path, lineNo, line, s.begin + addressDigits + 1, valueDigits));
     return g;
+}
+
+// The generic format's common part: every line that is not blank is parsed, refused by
+// `fits` when its address lies outside the image, refused when its address came before
+// (`repeated` names it), and handed to `store` with the highest address so far: lines may
+// come in any order, and the image ends at the highest one.
+void LoadGeneric(const QString& path, int addressDigits, int valueDigits, const QString& form,
+                 const QString& repeated,
+                 const std::function<void(int lineNo, const GenericLine&)>& fits,
+                 const std::function<void(const GenericLine&, qint64 highest)>& store) {
+    const QStringList lines = ReadOrFail(path);
+    QHash<qint64, int> storedBy; // address -> the line (from 1) that gave it
+    qint64 highest = 0;
+    for (int n = 0; n < lines.size(); ++n) {
+        const Span s = Trimmed(lines[n]);
+        if (s.size == 0) continue;
+        const GenericLine g =
+            ParseGeneric(path, n + 1, lines[n], s, addressDigits, valueDigits, form);
+        fits(n + 1, g);
+        if (const int first = storedBy.value(g.address); first != 0)
+            StoredTwice(path, n + 1, repeated.arg(Hex(g.address, addressDigits)), first);
+        storedBy.insert(g.address, n + 1);
+        highest = std::max(highest, g.address);
+        store(g, highest);
+    }
 }
 
 // Intel HEX record types.
@@ -253,56 +269,40 @@ void LeHexa(MemoryImages& images, const QString& dirPrograma, Board board) {
 }
 
 void LoadGenericFlash(MemoryImages& images, const QString& path, Board board) {
-    const QStringList lines = ReadOrFail(path);
     const qint64 limit = ProgramFlashBytes(board);
-    std::vector<int> storedBy(size_t(MemoryImages::kFlashWords), 0);
-    // Lines may come in any order: the image ends at the highest word.
-    qint64 highest = 0;
-    for (int n = 0; n < lines.size(); ++n) {
-        const Span s = Trimmed(lines[n]);
-        if (s.size == 0) continue;
-        const GenericLine g = ParseGeneric(path, n + 1, lines[n], s, 6, 4,
-                                           QStringLiteral("AAAAAA:WWWW (o endereço da palavra "
-                                                          "e a palavra, em hexadecimal)"));
-        // The word's high byte lies beyond a limit that falls inside the word.
-        const qint64 firstOut = 2 * g.address >= limit ? 2 * g.address : 2 * g.address + 1;
-        if (firstOut >= limit)
-            BeyondFlash(path, n + 1,
-                        QStringLiteral("%1 (palavra %2)").arg(Hex(firstOut, 4), Hex(g.address, 6)),
-                        board);
-        if (storedBy[size_t(g.address)] != 0)
-            StoredTwice(path, n + 1, QStringLiteral("a palavra %1").arg(Hex(g.address, 6)),
-                        storedBy[size_t(g.address)]);
-        storedBy[size_t(g.address)] = n + 1;
-        images.MemFlash[size_t(g.address)] = quint16(g.value);
-        highest = std::max(highest, g.address);
-        images.FimFlash = quint16(highest);
-    }
+    LoadGeneric(
+        path, 6, 4,
+        QStringLiteral("AAAAAA:WWWW (o endereço da palavra e a palavra, em hexadecimal)"),
+        QStringLiteral("a palavra %1"),
+        [&](int lineNo, const GenericLine& g) {
+            // A word's high byte lies beyond a limit that falls inside the word.
+            const qint64 firstOut = 2 * g.address >= limit ? 2 * g.address : 2 * g.address + 1;
+            if (firstOut >= limit)
+                BeyondFlash(
+                    path, lineNo,
+                    QStringLiteral("%1 (palavra %2)").arg(Hex(firstOut, 4), Hex(g.address, 6)),
+                    board);
+        },
+        [&](const GenericLine& g, qint64 highest) {
+            images.MemFlash[size_t(g.address)] = quint16(g.value);
+            images.FimFlash = quint16(highest);
+        });
 }
 
 void LoadGenericEeprom(MemoryImages& images, const QString& path) {
-    const QStringList lines = ReadOrFail(path);
-    std::vector<int> storedBy(size_t(MemoryImages::kEepromBytes), 0);
-    qint64 highest = 0;
-    for (int n = 0; n < lines.size(); ++n) {
-        const Span s = Trimmed(lines[n]);
-        if (s.size == 0) continue;
-        const GenericLine g =
-            ParseGeneric(path, n + 1, lines[n], s, 4, 2,
-                         QStringLiteral("AAAA:BB (o endereço e o byte, em hexadecimal)"));
-        if (g.address >= MemoryImages::kEepromBytes)
-            OutOfImage(path, n + 1, QStringLiteral("EEPROM"), g.address, MemoryImages::kEepromBytes,
-                       QStringLiteral("bytes"));
-        if (storedBy[size_t(g.address)] != 0)
-            StoredTwice(path, n + 1, QStringLiteral("o endereço %1").arg(Hex(g.address, 4)),
-                        storedBy[size_t(g.address)]);
-        storedBy[size_t(g.address)] = n + 1;
-        images.MemEEPROM[size_t(g.address)] = quint8(g.value);
-        // Like the flash: the image ends at the highest address, whatever the lines' order.
-        highest = std::max(highest, g.address);
-        images.FimEEPROM = quint16(highest);
-        images.HasEepromData = true;
-    }
+    LoadGeneric(
+        path, 4, 2, QStringLiteral("AAAA:BB (o endereço e o byte, em hexadecimal)"),
+        QStringLiteral("o endereço %1"),
+        [&](int lineNo, const GenericLine& g) {
+            if (g.address >= MemoryImages::kEepromBytes)
+                OutOfImage(path, lineNo, QStringLiteral("EEPROM"), g.address,
+                           MemoryImages::kEepromBytes, QStringLiteral("bytes"));
+        },
+        [&](const GenericLine& g, qint64 highest) {
+            images.MemEEPROM[size_t(g.address)] = quint8(g.value);
+            images.FimEEPROM = quint16(highest);
+            images.HasEepromData = true;
+        });
 }
 
 QByteArray FlashBytes(const MemoryImages& images) {
@@ -323,25 +323,26 @@ QByteArray EepromBytes(const MemoryImages& images) {
     return out;
 }
 
+QByteArray RecordLine(int address, int type, const QByteArray& bytes) {
+    QByteArray raw;
+    raw.append(char(bytes.size()));
+    raw.append(char(address >> 8));
+    raw.append(char(address & 0xFF));
+    raw.append(char(type));
+    raw.append(bytes);
+    int sum = 0;
+    for (char c : raw)
+        sum += static_cast<unsigned char>(c);
+    raw.append(char((0x100 - (sum & 0xFF)) & 0xFF));
+    return ':' + raw.toHex().toUpper();
+}
+
 QByteArray IntelHex(const QByteArray& data) {
     QByteArray out;
-    auto record = [&out](int address, int type, const QByteArray& bytes) {
-        QByteArray raw;
-        raw.append(char(bytes.size()));
-        raw.append(char(address >> 8));
-        raw.append(char(address & 0xFF));
-        raw.append(char(type));
-        raw.append(bytes);
-        int sum = 0;
-        for (char c : raw)
-            sum += static_cast<unsigned char>(c);
-        raw.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-        out += ':' + raw.toHex().toUpper() + "\r\n";
-    };
     // The images are at most 32 KiB, so 16-bit record addresses reach every byte.
     for (qsizetype at = 0; at < data.size(); at += 16)
-        record(int(at), 0, data.mid(at, 16));
-    record(0, 1, {});
+        out += RecordLine(int(at), 0, data.mid(at, 16)) + "\r\n";
+    out += RecordLine(0, 1, {}) + "\r\n";
     return out;
 }
 

@@ -47,6 +47,9 @@ QByteArray FlashBytes(const MemoryImages& images);
 // Bytes 0 to FimEEPROM; empty without EEPROM data.
 QByteArray EepromBytes(const MemoryImages& images);
 
+// One Intel HEX record: the colon, count, address, type, the bytes and the checksum, in
+// upper-case hexadecimal, without a line end.
+QByteArray RecordLine(int address, int type, const QByteArray& bytes);
 // Intel HEX text of data from address 0: records of 16 data bytes, then the end record;
 // lines end with CR LF.
 QByteArray IntelHex(const QByteArray& data);

@@ -331,20 +331,6 @@ QByteArray ReferenceImage(const QByteArray& file) {
     return image;
 }
 
-QByteArray RecordLine(int address, int type, const QByteArray& data) {
-    QByteArray r;
-    r.append(char(data.size()));
-    r.append(char(address >> 8));
-    r.append(char(address & 0xFF));
-    r.append(char(type));
-    r.append(data);
-    int sum = 0;
-    for (char c : r)
-        sum += quint8(c);
-    r.append(char((0x100 - (sum & 0xFF)) & 0xFF));
-    return ':' + r.toHex().toUpper();
-}
-
 // A random valid file: byte runs anywhere in the VT M32's program flash, cut into records of
 // 1 to 40 bytes, in groups each opened by a type 02 or 04 record (the first group may rely
 // on base 0), groups and records shuffled, start-address records and blank lines between.
@@ -386,15 +372,15 @@ QByteArray RandomHexFile(QRandomGenerator& rng) {
             // A segment base at or below the group's lowest address, in steps of 16.
             const int segment = rng.bounded(lowest / 16 + 1);
             base = segment * 16;
-            lines << RecordLine(
+            lines << HexLoader::RecordLine(
                 0, 2, QByteArray::fromHex(QByteArray::number(segment, 16).rightJustified(4, '0')));
         } else if (kind == 1) {
-            lines << RecordLine(0, 4, QByteArray(2, '\0'));
+            lines << HexLoader::RecordLine(0, 4, QByteArray(2, '\0'));
         }
         for (const Rec& r : group) {
-            lines << RecordLine(r.address - base, 0, r.data);
+            lines << HexLoader::RecordLine(r.address - base, 0, r.data);
             if (rng.bounded(8) == 0)
-                lines << RecordLine(0, 3 + 2 * rng.bounded(2), QByteArray(4, '\0'));
+                lines << HexLoader::RecordLine(0, 3 + 2 * rng.bounded(2), QByteArray(4, '\0'));
             if (rng.bounded(8) == 0) lines << QByteArray();
         }
         groups << lines;
