@@ -101,6 +101,19 @@ private slots:
         }
     }
 
+    // A text recovered for a file a Linux editor wrote is saved back with LF, as that file was.
+    void recoveredTextKeepsItsFilesLineEnds() {
+        Fixture f;
+        QVERIFY(Write(f.Path("prog.bas"), "print 1\n"));
+        QVERIFY(Write(f.Recovery(),
+                      "VORTAN RECUPERA 1\r\n" + f.Path("prog.bas").toUtf8() + "\r\nprint 2\r\n"));
+        f.dialogs.Answers << Dialogs::Yes;
+        f.work->OfferRecovery();
+        QCOMPARE(f.view.Lines, QStringList{"print 2"});
+        QVERIFY(f.work->FileSave());
+        QCOMPARE(Read(f.Path("prog.bas")), QByteArray("print 2\n"));
+    }
+
     // The copy holds the latest unsaved text: written on the timer and before a build, gone
     // once there is nothing unsaved, and at a normal end.
     void recoveryFollowsTheText() {
