@@ -1,9 +1,9 @@
 #include "common/sourcefile.h"
 
 #include "common/cp1252.h"
+#include "common/safewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace SourceFile {
 
@@ -47,10 +47,7 @@ bool Load(const QString& path, QStringList* lines) {
 }
 
 bool Save(const QString& path, const QStringList& lines) {
-    QSaveFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(JoinLines(lines)) < 0) return false;
-    return f.commit();
+    return SafeWrite::Replace(path, JoinLines(lines));
 }
 
 QString BackupPath(const QString& path) {
@@ -59,9 +56,7 @@ QString BackupPath(const QString& path) {
 
 bool KeepBackup(const QString& path) {
     if (path.isEmpty() || !QFile::exists(path)) return true;
-    const QString backup = BackupPath(path);
-    QFile::remove(backup);
-    return QFile::copy(path, backup);
+    return SafeWrite::Copy(path, BackupPath(path));
 }
 
 } // namespace SourceFile

@@ -20,14 +20,16 @@ QByteArray JoinLines(const QStringList& lines);
 bool Load(const QString& path, QStringList* lines);
 
 // Writes the lines to a temporary file beside the target and replaces the target only once
-// everything is written, so a failed write never truncates the user's file.
+// every byte is written and flushed, so a failed write (a full disk) never truncates the
+// user's file.
 bool Save(const QString& path, const QStringList& lines);
 
 // The backup a save keeps of the file it replaces: NAME.bak beside NAME.
 QString BackupPath(const QString& path);
 
-// Copies an existing file to its backup, replacing the previous backup (one level). True
-// when there was nothing to keep or it was kept.
+// Copies an existing file to its backup, replacing the previous backup (one level) only once
+// the new copy is complete. True when there was nothing to keep or it was kept; false with
+// the previous backup unchanged.
 bool KeepBackup(const QString& path);
 
 } // namespace SourceFile

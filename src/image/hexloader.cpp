@@ -1,11 +1,11 @@
 #include "image/hexloader.h"
 
+#include "common/safewrite.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace HexLoader {
 
@@ -184,10 +184,7 @@ QByteArray IntelHex(const QByteArray& data) {
 }
 
 bool WriteIntelHex(const QString& path, const QByteArray& data) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(IntelHex(data)) < 0) return false;
-    return f.commit();
+    return SafeWrite::Replace(path, IntelHex(data));
 }
 
 } // namespace HexLoader
