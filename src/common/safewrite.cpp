@@ -90,13 +90,14 @@ bool Commit(QSaveFile& file) {
     return file.commit();
 }
 
-bool Replace(const QString& path, QByteArrayView bytes) {
+bool Replace(const QString& path, QByteArrayView bytes, const QString& backup) {
     if (path.isEmpty()) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    if (!WriteAll(f, bytes)) {
+    if (!WriteAll(f, bytes) || !f.flush() ||
+        (!backup.isEmpty() && QFile::exists(path) && !Copy(path, backup))) {
         f.cancelWriting();
-        f.commit();
+        f.commit(); // drops the temporary file
         return false;
     }
     return Commit(f);

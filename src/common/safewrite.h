@@ -44,8 +44,10 @@ bool Finish(QFile& file);
 bool Commit(QSaveFile& file);
 
 // Replaces the file at path with bytes: written to a temporary file beside it, checked,
-// then renamed over it. False, with the old file kept as it was, on any failure.
-bool Replace(const QString& path, QByteArrayView bytes);
+// then renamed over it. False, with the old file kept as it was, on any failure. With a
+// backup name, the file as it was is copied there (Copy) once the new contents are complete
+// and before they take its place: a save that fails leaves the earlier backup too.
+bool Replace(const QString& path, QByteArrayView bytes, const QString& backup = QString());
 
 // A copy of from at to, made the same way: an earlier file at to stays until the copy is
 // complete.

@@ -46,17 +46,12 @@ bool Load(const QString& path, QStringList* lines) {
     return true;
 }
 
-bool Save(const QString& path, const QStringList& lines) {
-    return SafeWrite::Replace(path, JoinLines(lines));
+bool Save(const QString& path, const QStringList& lines, bool keepBackup) {
+    return SafeWrite::Replace(path, JoinLines(lines), keepBackup ? BackupPath(path) : QString());
 }
 
 QString BackupPath(const QString& path) {
     return path + QStringLiteral(".bak");
-}
-
-bool KeepBackup(const QString& path) {
-    if (path.isEmpty() || !QFile::exists(path)) return true;
-    return SafeWrite::Copy(path, BackupPath(path));
 }
 
 } // namespace SourceFile

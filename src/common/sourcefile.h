@@ -21,15 +21,11 @@ bool Load(const QString& path, QStringList* lines);
 
 // Writes the lines to a temporary file beside the target and replaces the target only once
 // every byte is written and flushed, so a failed write (a full disk) never truncates the
-// user's file.
-bool Save(const QString& path, const QStringList& lines);
+// user's file. With keepBackup the file as it was becomes BackupPath(path) just before it
+// is replaced (one level); a save that fails keeps the previous backup as well.
+bool Save(const QString& path, const QStringList& lines, bool keepBackup = false);
 
 // The backup a save keeps of the file it replaces: NAME.bak beside NAME.
 QString BackupPath(const QString& path);
-
-// Copies an existing file to its backup, replacing the previous backup (one level) only once
-// the new copy is complete. True when there was nothing to keep or it was kept; false with
-// the previous backup unchanged.
-bool KeepBackup(const QString& path);
 
 } // namespace SourceFile

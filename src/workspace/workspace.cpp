@@ -201,10 +201,9 @@ void Workspace::OpenRecent(int n) {
 bool Workspace::FileSave() {
     if (m_nomeArquivo.isEmpty()) return FileSaveAs();
     // The file as it was stays beside it as NAME.bak, so a mistaken save can be undone. A
-    // backup that cannot be made (a full disk) stops the save: the file and its old backup
-    // stay as they were, and the text stays marked as changed.
-    if (!SourceFile::KeepBackup(m_nomeArquivo) ||
-        !SourceFile::Save(m_nomeArquivo, m_view.SourceLines())) {
+    // save that fails (a full disk) leaves the file and its old backup as they were, and the
+    // text marked as changed.
+    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines(), true)) {
         m_dialogs.Error(QStringLiteral("Erro gravando o arquivo"));
         return false;
     }

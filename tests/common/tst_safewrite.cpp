@@ -34,40 +34,42 @@ private slots:
     // Each writer on a disk with no room or little room: it reports the failure, the file it
     // would have replaced keeps every byte, and no temporary file is left taking space. A
     // small new text sits in Qt's buffer until the end, so only the flush can see the full
-    // disk; a large one meets it half-way.
+    // disk; a large one meets it half-way. A save with a backup keeps the earlier backup too,
+    // also when the new text fits but the copy of the old one does not.
     void fullDiskKeepsTheOldFile_data() {
         QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("oldBytes");
         QTest::addColumn<int>("newBytes");
         QTest::addColumn<int>("freeBytes");
         for (const char* writer : {"source", "backup", "settings", "recovery", "intel hex"}) {
-            QTest::addRow("%s, small, no room", writer) << writer << 5000 << 0;
-            QTest::addRow("%s, large, some room", writer) << writer << 17000 << 12288;
+            QTest::addRow("%s, small, no room", writer) << writer << 4000 << 5000 << 0;
+            QTest::addRow("%s, large, some room", writer) << writer << 4000 << 17000 << 12288;
         }
+        QTest::newRow("backup, no room for the copy") << "backup" << 17000 << 100 << 8192;
     }
     void fullDiskKeepsTheOldFile() {
         QFETCH(QString, writer);
+        QFETCH(int, oldBytes);
         QFETCH(int, newBytes);
         QFETCH(int, freeBytes);
         SMALL_DISK_OR_SKIP(disk);
-        const QString target = disk.FilePath(writer == "backup"     ? "p.bas.bak"
-                                             : writer == "settings" ? "VT.INI"
+        const QString target = disk.FilePath(writer == "settings"   ? "VT.INI"
                                              : writer == "recovery" ? "VT.REC"
                                                                     : "p.bas");
         const QByteArray old =
             writer == "settings" ? QByteArray("[Vortan]\r\nTIPO=M8\r\n[Portas]\r\nCOM1=/dev/x\r\n")
-                                 : SourceFile::JoinLines(LinesOf(4000));
+                                 : SourceFile::JoinLines(LinesOf(oldBytes));
         QVERIFY(TestFiles::Write(target, old));
-        // The backup copies the source as it stands now.
-        if (writer == "backup")
-            QVERIFY(
-                TestFiles::Write(disk.FilePath("p.bas"), SourceFile::JoinLines(LinesOf(newBytes))));
+        QStringList expected{QFileInfo(target).fileName()};
+        if (writer == "backup") {
+            QVERIFY(TestFiles::Write(target + ".bak", "earlier\r\n"));
+            expected << "p.bas.bak";
+        }
         QVERIFY(disk.Fill(freeBytes));
 
         bool written = true;
-        if (writer == "source") {
-            written = SourceFile::Save(target, LinesOf(newBytes));
-        } else if (writer == "backup") {
-            written = SourceFile::KeepBackup(disk.FilePath("p.bas"));
+        if (writer == "source" || writer == "backup") {
+            written = SourceFile::Save(target, LinesOf(newBytes), writer == "backup");
         } else if (writer == "settings") {
             written = IniFile(target).WriteString("Vortan", "RECENTE1",
                                                   QString(newBytes, QLatin1Char('x')));
@@ -78,11 +80,10 @@ private slots:
         }
         QVERIFY(!written);
         QCOMPARE(TestFiles::Read(target), old);
-        QStringList expected{QFileInfo(target).fileName()};
-        if (writer == "backup") expected << "p.bas";
+        if (writer == "backup")
+            QCOMPARE(TestFiles::Read(target + ".bak"), QByteArray("earlier\r\n"));
         QStringList left = QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(".filler");
-        left.removeAll("VT.INI.lock");
         expected.sort();
         QCOMPARE(left, expected);
     }
