@@ -26,7 +26,8 @@ int main(int argc, char* argv[]) {
     // own: a script must not take a build report or a CSV it never got for a success.
     out.flush();
     if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        err << Cli::OutputErrorText() << Qt::endl;
+        // A command that saw it (Cli::CheckOutput) has already said so.
+        if (code != Cli::kFileOrPort) err << Cli::OutputErrorText() << Qt::endl;
         code = Cli::kFileOrPort;
     }
     err.flush();
