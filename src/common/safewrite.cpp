@@ -61,7 +61,7 @@ bool Finish(QFile& file) {
     if (!file.isOpen()) return false;
     bool ok = file.flush() && Sync(file.handle());
     // QFile::close() ignores what close(2) says (a network file system reports a failed
-    // write there), so the descriptor is closed here and the QFile only forgets it.
+    // write there): a duplicate of the descriptor is closed last, and its result counts.
     const int fd = ::dup(file.handle());
     file.close();
     if (fd < 0) return false;
