@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <algorithm>
+
 int CsvRecord::Column(const QString& name) {
     const int i = int(m_columns.indexOf(name));
     if (i >= 0) return i;
@@ -35,10 +37,21 @@ QString CsvNumber(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
+QString CsvText(const QString& text) {
+    static const QString kFormulaStart = QStringLiteral("=+-@\t\r");
+    QString cell = text;
+    if (!cell.isEmpty() && kFormulaStart.contains(cell.front())) cell.prepend(QLatin1Char('\''));
+    static const QString kSpecial = QStringLiteral(",\"\r\n");
+    if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return kSpecial.contains(c); }))
+        return cell;
+    cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
 bool CsvRecord::Write(QIODevice& out) {
     QByteArray text = "tempo_ms";
     for (const QString& c : std::as_const(m_columns))
-        text += ',' + c.toUtf8();
+        text += ',' + CsvText(c).toUtf8();
     text += '\n';
     if (out.write(text) != text.size()) return false;
     if (m_rows == 0) return true;

@@ -40,6 +40,12 @@ private:
 // A number as the CSV files write it: the shortest text that reads back the same.
 QString CsvNumber(double v);
 
+// A text cell (a column name the board sent) as the CSV files write it: quoted, with its
+// quotes doubled, when it holds a comma, a quote or a line break; and a leading = + - @
+// (or tab, CR) made harmless with a ' before it, so a spreadsheet opening the file never
+// takes the name for a formula.
+QString CsvText(const QString& text);
+
 // The terminal's plot model: received bytes cut into lines, the numbers on each line added
 // to the plot's bounded history and to the CSV record, timed from the first line.
 class NumberPlot {

@@ -10,7 +10,8 @@ class TerminalLog {
 public:
     // Opens (creating or appending to) the file; false with Error() when it cannot.
     bool Open(const QString& path);
-    void Close();
+    // Flushes the file to the disk and closes it; false, with Error(), when that failed.
+    bool Close();
     bool IsOpen() const { return m_file.isOpen(); }
     QString Path() const { return m_file.fileName(); }
 

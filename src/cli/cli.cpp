@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "common/vortanerror.h"
+
 #include <atomic>
 #include <csignal>
 
@@ -75,6 +77,14 @@ int Usage(QTextStream& err, const QString& problem) {
     return kUsage;
 }
 
+QString OutputErrorText() {
+    return QStringLiteral("Erro gravando a saída padrão");
+}
+
+void CheckOutput(const QTextStream& out) {
+    if (out.status() != QTextStream::Ok) throw VortanError(OutputErrorText());
+}
+
 bool CancelRequested() {
     return g_cancel;
 }
@@ -125,6 +135,10 @@ int Run(const QStringList& args, QTextStream& out, QTextStream& err, const QStri
         out << CommandUsageText(*c);
         return kOk;
     }
+    // A board is named in any case, as a language is ("--board m8" as "--board M8"); the
+    // names the settings file holds are all upper case.
+    if (o.values.contains(QStringLiteral("board")))
+        o.values[QStringLiteral("board")] = o.values.value(QStringLiteral("board")).toUpper();
     o.command = name;
     o.dir = o.Value(kDir.name, global.Value(kDir.name, exeDir));
     o.debug = o.Flag(kDebug.name) || global.Flag(kDebug.name);

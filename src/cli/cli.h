@@ -44,6 +44,12 @@ int Usage(QTextStream& err, const QString& problem);
 QString UsageText();
 QString CommandUsageText(const Command& c);
 
+// "Erro gravando a saída padrão": stdout could not take what a command wrote.
+QString OutputErrorText();
+// Throws that text as a VortanError when out has failed to write, so a command that streams
+// (debug, terminal) stops at once instead of producing output no one gets.
+void CheckOutput(const QTextStream& out);
+
 // Set from the Ctrl-C handler; the protocol loops poll it as the IDE's loops poll Escape.
 bool CancelRequested();
 void InstallCancelHandler();

@@ -2,6 +2,7 @@
 
 #include "cli/buildinput.h"
 
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
@@ -27,13 +28,13 @@ bool Export(const MemoryImages& images, const QString& folder, QTextStream& err)
     const QString flash = dir.filePath(QStringLiteral("flash.hex"));
     const QString eeprom = dir.filePath(QStringLiteral("eeprom.hex"));
     if (!HexLoader::WriteIntelHex(flash, HexLoader::FlashBytes(images))) {
-        err << QStringLiteral("Erro gravando o arquivo %1").arg(flash) << Qt::endl;
+        err << SafeWrite::ErrorText(flash) << Qt::endl;
         return false;
     }
     if (!images.HasEepromData) {
         QFile::remove(eeprom);
     } else if (!HexLoader::WriteIntelHex(eeprom, HexLoader::EepromBytes(images))) {
-        err << QStringLiteral("Erro gravando o arquivo %1").arg(eeprom) << Qt::endl;
+        err << SafeWrite::ErrorText(eeprom) << Qt::endl;
         return false;
     }
     return true;

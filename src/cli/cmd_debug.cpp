@@ -30,6 +30,7 @@ public:
         for (const QString& p : m_panels)
             m_out << p << '\n';
         m_out << m_caption << Qt::endl;
+        CheckOutput(m_out);
     }
 
 private:
@@ -51,6 +52,7 @@ public:
     void PacketValues(const QByteArray& vars) override {
         if (!m_clock.isValid()) m_clock.start();
         m_out << Vt1Debug::CsvRow(m_clock.elapsed(), vars, m_word) << Qt::endl;
+        CheckOutput(m_out);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
+#include "sim/simulatedboard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,12 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
         return kCancelled;
     case AvrProgram::Result::Done:
         break;
+    }
+    // The simulated board keeps what it received in --dir; a board that lost it is a failure.
+    if (session.Sim && !session.Sim->SaveError().isEmpty()) {
+        err << QStringLiteral("Erro gravando o arquivo %1").arg(session.Sim->SaveError())
+            << Qt::endl;
+        return kFileOrPort;
     }
     if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
     return kOk;

@@ -5,6 +5,7 @@
 #include "board/terminallog.h"
 #include "board/terminaltext.h"
 #include "cli/simport.h"
+#include "common/safewrite.h"
 #include "common/settings.h"
 #include "common/vortanerror.h"
 #include "sim/simulatedboard.h"
@@ -38,7 +39,7 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
         return Usage(err, QStringLiteral("--timestamps e --hex valem para o --log"));
     TerminalLog log;
     if (!logPath.isEmpty() && !log.Open(logPath)) {
-        err << QStringLiteral("Erro gravando o arquivo %1").arg(logPath) << Qt::endl;
+        err << SafeWrite::ErrorText(logPath) << Qt::endl;
         return kFileOrPort;
     }
     TerminalText::LogFormat logFormat(hex, times);
@@ -72,8 +73,9 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
             bytes.truncate(port.ReadBytes(bytes.data(), n));
             out << TerminalText::Translate(bytes);
             out.flush();
+            CheckOutput(out);
             if (log.IsOpen() && !log.Write(logFormat.Add(bytes, QTime::currentTime())))
-                throw VortanError(QStringLiteral("Erro gravando o arquivo %1").arg(logPath));
+                throw VortanError(SafeWrite::ErrorText(logPath));
         });
     });
     // What comes on stdin goes out as it comes, byte for byte; its end ends the session.
@@ -111,7 +113,12 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
                .arg(portName, baud)
         << Qt::endl;
     loop.exec();
-    if (log.IsOpen()) log.Write(logFormat.Finish());
+    // The hex view holds back a line until it is full: its last part, and the file's flush
+    // to the disk, are checked like every other write.
+    if (log.IsOpen() && !(log.Write(logFormat.Finish()) && log.Close()) && code == kOk) {
+        err << SafeWrite::ErrorText(logPath) << Qt::endl;
+        code = kFileOrPort;
+    }
     try {
         ResetControl::Hold(port, true);
     } catch (const VortanError& e) {

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     Cli::InstallCancelHandler();
@@ -19,8 +21,15 @@ int main(int argc, char* argv[]) {
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QString dir =
         args.contains(QStringLiteral("--dir")) ? exeDir : ProgramDir::ForExecutable(exeDir);
-    const int code = Cli::Run(args, out, err, dir);
+    int code = Cli::Run(args, out, err, dir);
+    // Output that never arrived (a full disk, /dev/full) is a failure of its
+    // own: a script must not take a build report or a CSV it never got for a success.
     out.flush();
+    if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        // A command that saw it (Cli::CheckOutput) has already said so.
+        if (code != Cli::kFileOrPort) err << Cli::OutputErrorText() << Qt::endl;
+        code = Cli::kFileOrPort;
+    }
     err.flush();
     return code;
 }

@@ -49,10 +49,17 @@ bool Parse(const QStringList& args, const QList<Option>& options, bool stopAtPos
     parsed->help = parser.isSet(help);
     for (const Option& o : options) {
         if (!parser.isSet(o.name)) continue;
-        if (o.value.isEmpty())
+        if (o.value.isEmpty()) {
             parsed->flags << o.name;
-        else
-            parsed->values.insert(o.name, parser.value(o.name));
+            continue;
+        }
+        // "--board M8 --board M16" is a mistake to point out, not a choice of the last one.
+        const QStringList given = parser.values(o.name);
+        if (given.size() > 1) {
+            *problem = QStringLiteral("%1 dada mais de uma vez").arg(Dashed(o.name));
+            return false;
+        }
+        parsed->values.insert(o.name, given.first());
     }
     parsed->positional = parser.positionalArguments();
     return true;

@@ -19,7 +19,7 @@ struct Option {
 };
 
 struct Parsed {
-    QMap<QString, QString> values; // a repeated option keeps its last value
+    QMap<QString, QString> values; // an option with a value is given at most once
     QStringList flags;
     QStringList positional;
     bool help = false; // -h or --help

@@ -1,9 +1,10 @@
 #include "common/inifile.h"
 
 #include "common/cp1252.h"
+#include "common/safewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStringDecoder>
 
 namespace {
@@ -34,10 +35,13 @@ QByteArray EncodeText(const QString& text) {
 }
 
 // Lines may end in CR LF (written here or on Windows) or LF.
-QList<QByteArray> ReadLines(const QString& path, bool* crlf = nullptr) {
+// *readable is false when a file is there but could not be read.
+QList<QByteArray> ReadLines(const QString& path, bool* crlf = nullptr, bool* readable = nullptr) {
     QFile f(path);
+    if (readable) *readable = !f.exists();
     if (!f.open(QIODevice::ReadOnly)) return {};
     QByteArray all = f.readAll();
+    if (readable) *readable = f.error() == QFileDevice::NoError;
     if (crlf) *crlf = all.isEmpty() || all.contains("\r\n");
     QList<QByteArray> lines = all.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -71,6 +75,37 @@ bool SplitKey(const QByteArray& line, QByteArray* key, QByteArray* value) {
     return true;
 }
 
+// Sets one key in the file's lines, adding the key (and its section) when missing.
+void Put(QList<QByteArray>& lines, const IniFile::Entry& entry) {
+    const QByteArray newLine = EncodeText(entry.key) + '=' + EncodeText(entry.value);
+    int sectionStart = -1; // index of the header line
+    int lastKeyLine = -1;  // last non-blank line of the section
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray name;
+        if (IsSectionHeader(lines[i], &name)) {
+            if (sectionStart >= 0) break; // the section ended
+            if (SameName(name, entry.section)) {
+                sectionStart = i;
+                lastKeyLine = i;
+            }
+            continue;
+        }
+        if (sectionStart < 0) continue;
+        QByteArray k, v;
+        if (SplitKey(lines[i], &k, &v) && SameName(k, entry.key)) {
+            lines[i] = newLine;
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty()) lastKeyLine = i;
+    }
+    if (sectionStart >= 0) {
+        lines.insert(lastKeyLine + 1, newLine);
+    } else {
+        lines.append('[' + EncodeText(entry.section) + ']');
+        lines.append(newLine);
+    }
+}
+
 } // namespace
 
 QString IniFile::ReadString(const QString& section, const QString& key,
@@ -89,46 +124,35 @@ QString IniFile::ReadString(const QString& section, const QString& key,
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    return Update([&] { return QList<Entry>{{section, key, value}}; });
+}
+
+bool IniFile::Update(const std::function<QList<Entry>()>& change) {
+    // Another instance (a second window, the command line) may be rewriting the file at the
+    // same moment: without the lock, each would write back the file as it read it and drop
+    // the other's key.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs)) return false;
+    const QList<Entry> entries = change();
+    for (const Entry& e : entries)
+        if (!Storable(e.section) || !Storable(e.key) || !Storable(e.value)) return false;
+
     bool crlf = true;
-    QList<QByteArray> lines = ReadLines(m_path, &crlf);
-    const QByteArray newLine = EncodeText(key) + '=' + EncodeText(value);
-
-    int sectionStart = -1; // index of the header line
-    int lastKeyLine = -1;  // last non-blank line of the section
-    bool done = false;
-    for (int i = 0; i < lines.size() && !done; ++i) {
-        QByteArray name;
-        if (IsSectionHeader(lines[i], &name)) {
-            if (sectionStart >= 0) break; // the section ended
-            if (SameName(name, section)) {
-                sectionStart = i;
-                lastKeyLine = i;
-            }
-            continue;
-        }
-        if (sectionStart < 0) continue;
-        QByteArray k, v;
-        if (SplitKey(lines[i], &k, &v) && SameName(k, key)) {
-            lines[i] = newLine;
-            done = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
-            lastKeyLine = i;
-        }
-    }
-    if (!done) {
-        if (sectionStart >= 0) {
-            lines.insert(lastKeyLine + 1, newLine);
-        } else {
-            lines.append('[' + EncodeText(section) + ']');
-            lines.append(newLine);
-        }
-    }
-
+    bool readable = true;
+    QList<QByteArray> lines = ReadLines(m_path, &crlf, &readable);
+    // A file that is there but cannot be read is never replaced by one key alone.
+    if (!readable) return false;
+    for (const Entry& e : entries)
+        Put(lines, e);
     // Written beside the file and renamed over it, so a failure never leaves half a file.
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     const QByteArray eol = crlf ? "\r\n" : "\n";
-    for (const QByteArray& l : lines)
-        f.write(l + eol);
-    return f.commit();
+    QByteArray bytes;
+    for (const QByteArray& l : std::as_const(lines))
+        bytes += l + eol;
+    return SafeWrite::Replace(m_path, bytes);
+}
+
+bool IniFile::Storable(const QString& text) {
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
 }

@@ -1,5 +1,7 @@
 #include "common/settings.h"
 
+#include "common/recentlist.h"
+
 #include <QDir>
 
 namespace {
@@ -69,14 +71,32 @@ QStringList Settings::RecentFiles() const {
 }
 
 bool Settings::SetRecentFiles(const QStringList& paths) {
-    bool ok = true;
-    for (int n = 1; n <= kRecentFiles; ++n) {
-        const QString path = paths.value(n - 1);
-        // A key that never held a file stays out of the file.
-        if (path.isEmpty() && m_ini.ReadString(kMain, RecentKey(n), QString()).isEmpty()) continue;
-        ok = m_ini.WriteString(kMain, RecentKey(n), path) && ok;
-    }
-    return ok;
+    return ChangeRecentFiles([&](const QStringList&) { return paths; });
+}
+
+bool Settings::AddRecentFile(const QString& path) {
+    return ChangeRecentFiles(
+        [&](const QStringList& list) { return RecentList::Added(list, path, kRecentFiles); });
+}
+
+bool Settings::RemoveRecentFile(const QString& path) {
+    return ChangeRecentFiles(
+        [&](const QStringList& list) { return RecentList::Removed(list, path); });
+}
+
+bool Settings::ChangeRecentFiles(const std::function<QStringList(const QStringList&)>& change) {
+    return m_ini.Update([&] {
+        const QStringList paths = change(RecentFiles());
+        QList<IniFile::Entry> entries;
+        for (int n = 1; n <= kRecentFiles; ++n) {
+            const QString path = paths.value(n - 1);
+            // A key that never held a file stays out of the file.
+            if (path.isEmpty() && m_ini.ReadString(kMain, RecentKey(n), QString()).isEmpty())
+                continue;
+            entries.append({kMain, RecentKey(n), path});
+        }
+        return entries;
+    });
 }
 
 bool Settings::LineNumbers() const {

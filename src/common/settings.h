@@ -37,6 +37,11 @@ public:
     QStringList RecentFiles() const;
     // Writes the list from "RECENTE1" on; keys past its end are emptied.
     bool SetRecentFiles(const QStringList& paths);
+    // The list as it stands in the file, with a file added first (RecentList::Added) or
+    // removed, read and written in one locked update, so an entry another instance added
+    // at the same moment is kept.
+    bool AddRecentFile(const QString& path);
+    bool RemoveRecentFile(const QString& path);
 
     // --- section "Editor": the editor's own settings, kept apart so "Vortan" holds only the
     // keys the program has always had.
@@ -54,5 +59,7 @@ public:
     static constexpr int kMaxMappedPort = 16;
 
 private:
+    bool ChangeRecentFiles(const std::function<QStringList(const QStringList&)>& change);
+
     IniFile m_ini;
 };

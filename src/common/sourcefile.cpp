@@ -1,9 +1,9 @@
 #include "common/sourcefile.h"
 
 #include "common/cp1252.h"
+#include "common/safewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace SourceFile {
 
@@ -54,22 +54,12 @@ bool Load(const QString& path, QStringList* lines, LineEnd* lineEnd) {
     return true;
 }
 
-bool Save(const QString& path, const QStringList& lines, LineEnd end) {
-    QSaveFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(JoinLines(lines, end)) < 0) return false;
-    return f.commit();
+bool Save(const QString& path, const QStringList& lines, LineEnd end, bool keepBackup) {
+    return SafeWrite::Replace(path, JoinLines(lines, end), keepBackup ? BackupPath(path) : QString());
 }
 
 QString BackupPath(const QString& path) {
     return path + QStringLiteral(".bak");
-}
-
-bool KeepBackup(const QString& path) {
-    if (path.isEmpty() || !QFile::exists(path)) return true;
-    const QString backup = BackupPath(path);
-    QFile::remove(backup);
-    return QFile::copy(path, backup);
 }
 
 } // namespace SourceFile

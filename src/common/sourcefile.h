@@ -30,14 +30,13 @@ QByteArray JoinLines(const QStringList& lines, LineEnd end = LineEnd::CrLf);
 bool Load(const QString& path, QStringList* lines, LineEnd* lineEnd = nullptr);
 
 // Writes the lines to a temporary file beside the target and replaces the target only once
-// everything is written, so a failed write never truncates the user's file.
-bool Save(const QString& path, const QStringList& lines, LineEnd end = LineEnd::CrLf);
+// every byte is written and flushed, so a failed write (a full disk) never truncates the
+// user's file. With keepBackup the file as it was becomes BackupPath(path) just before it
+// is replaced (one level); a save that fails keeps the previous backup as well.
+bool Save(const QString& path, const QStringList& lines, LineEnd end = LineEnd::CrLf,
+          bool keepBackup = false);
 
 // The backup a save keeps of the file it replaces: NAME.bak beside NAME.
 QString BackupPath(const QString& path);
-
-// Copies an existing file to its backup, replacing the previous backup (one level). True
-// when there was nothing to keep or it was kept.
-bool KeepBackup(const QString& path);
 
 } // namespace SourceFile

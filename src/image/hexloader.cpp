@@ -1,5 +1,6 @@
 #include "image/hexloader.h"
 
+#include "common/safewrite.h"
 #include "common/targetmodel.h"
 #include "common/toolfiles.h"
 #include "common/vortanerror.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <functional>
 
 namespace HexLoader {
@@ -347,10 +347,7 @@ QByteArray IntelHex(const QByteArray& data) {
 }
 
 bool WriteIntelHex(const QString& path, const QByteArray& data) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(IntelHex(data)) < 0) return false;
-    return f.commit();
+    return SafeWrite::Replace(path, IntelHex(data));
 }
 
 } // namespace HexLoader

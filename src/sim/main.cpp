@@ -1,13 +1,13 @@
 // vortan-board-sim: a simulated board on a pseudo-terminal. The first line of stdout is the
 // device path to give the IDE (VT.INI [Portas] COM1=...) or vortan-cli (--port ...).
 #include "common/commandline.h"
+#include "common/safewrite.h"
 #include "sim/ptylink.h"
 #include "sim/sim_avr.h"
 #include "sim/vt1board.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -140,11 +140,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&board, &Vt1Board::ImageReceived, [&](const QByteArray& image) {
         if (!saveTo.isEmpty()) {
             // Written whole and then renamed, so a reader never sees half an image.
-            QSaveFile f(saveTo);
-            if (f.open(QIODevice::WriteOnly)) {
-                f.write(image);
-                f.commit();
-            }
+            if (!SafeWrite::Replace(saveTo, image))
+                std::fprintf(stderr, "Erro gravando o arquivo %s\n", qPrintable(saveTo));
         }
         std::fprintf(stderr, "imagem recebida (%d bytes) a %d bps\n", int(image.size()),
                      board.TransferRate());

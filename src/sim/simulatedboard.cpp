@@ -1,5 +1,6 @@
 #include "sim/simulatedboard.h"
 
+#include "common/safewrite.h"
 #include "common/targetmodel.h"
 #include "sim/avrboard.h"
 #include "sim/simbackend.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,8 +19,7 @@ QByteArray ReadAll(const QString& path) {
 bool WriteAll(const QString& path, const QByteArray& data) {
     if (data.isEmpty()) return !QFile::exists(path) || QFile::remove(path);
     // Written whole and then renamed, so a later run never reads half an image.
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+    return SafeWrite::Replace(path, data);
 }
 
 AvrCore::Chip ChipOf(Board board) {
@@ -74,9 +73,13 @@ SimulatedBoard::~SimulatedBoard() {
 
 void SimulatedBoard::Save() {
     const QDir dir(m_store);
-    WriteAll(dir.filePath(FlashFile()), m_avr->Flash());
-    WriteAll(dir.filePath(EepromFile()), m_avr->Eeprom());
-    WriteAll(dir.filePath(BoardFile()), TargetModel::TipoValue(m_kind).toLatin1());
+    const auto keep = [&](const QString& name, const QByteArray& data) {
+        if (!WriteAll(dir.filePath(name), data) && m_saveError.isEmpty())
+            m_saveError = dir.filePath(name);
+    };
+    keep(FlashFile(), m_avr->Flash());
+    keep(EepromFile(), m_avr->Eeprom());
+    keep(BoardFile(), TargetModel::TipoValue(m_kind).toLatin1());
 }
 
 std::unique_ptr<PortBackend> SimulatedBoard::MakeBackend() {

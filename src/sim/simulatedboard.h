@@ -41,12 +41,16 @@ public:
     // The AVR board's chip (null for a VT1 board).
     AvrCore* Core() const { return m_core.get(); }
     AvrBoard* Avr() const { return m_avr; }
+    // The first memory file the board could not keep in its store (a full disk), empty while
+    // every save succeeded. That file still holds what the board had before.
+    const QString& SaveError() const { return m_saveError; }
 
 private:
     void Save();
 
     Board m_kind;
     QString m_store;
+    QString m_saveError;
     std::unique_ptr<AvrCore> m_core;
     std::unique_ptr<SimBoard> m_board;
     AvrBoard* m_avr = nullptr;

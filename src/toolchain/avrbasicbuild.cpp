@@ -101,10 +101,11 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     host.SetCompilado(false);
 
     {
-        QFile bas(dir.filePath(QStringLiteral("temp.bas")));
+        const QString basPath = dir.filePath(QStringLiteral("temp.bas"));
         const QByteArray bytes = SourceFile::JoinLines(TempBas(board, host.EditorLines()));
-        if (!SafeWrite::Open(bas) || bas.write(bytes) != bytes.size())
-            host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
+        // The tool must never build from part of the user's program: a file that could not
+        // be written whole ends the build.
+        if (!SafeWrite::Write(basPath, bytes)) throw VortanError(SafeWrite::ErrorText(basPath));
     }
 
     // The images of an earlier build (kept in debug mode, or left by a failed load) must not

@@ -98,11 +98,10 @@ QStringList Lines(Board board) {
 }
 
 void CriaAVRSTDIO(Board board, const QString& dirPrograma) {
-    QFile f(QDir(dirPrograma).filePath(QStringLiteral("temp.c")));
-    const QByteArray bytes = SourceFile::JoinLines(Lines(board));
-    if (!SafeWrite::Open(f) || f.write(bytes) != bytes.size())
+    const QString path = QDir(dirPrograma).filePath(QStringLiteral("temp.c"));
+    if (!SafeWrite::Write(path, SourceFile::JoinLines(Lines(board))))
         throw VortanError(
-            QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1.").arg(f.fileName()));
+            QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1.").arg(path));
 }
 
 } // namespace AvrStdio

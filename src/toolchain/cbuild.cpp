@@ -88,13 +88,14 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
     ToolFiles::Remove(dirPrograma, kTemporaries);
     AvrStdio::CriaAVRSTDIO(board, dirPrograma);
     {
-        QFile c(dir.filePath(QStringLiteral("temp.c")));
+        const QString cPath = dir.filePath(QStringLiteral("temp.c"));
         QStringList lines{QStringLiteral("#asm"), QString::fromLatin1(tools.include),
                           QStringLiteral("#endasm")};
         lines += host.EditorLines();
         const QByteArray bytes = SourceFile::JoinLines(lines);
-        if (!SafeWrite::Open(c, true) || c.write(bytes) != bytes.size())
-            host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
+        // The tool must never build from part of the user's program: a file that could not
+        // be written whole ends the build.
+        if (!SafeWrite::Write(cPath, bytes, true)) throw VortanError(SafeWrite::ErrorText(cPath));
     }
 
     // Quoted, so that a program directory with spaces still names one program.

@@ -4,6 +4,7 @@
 #include "common/dialogs.h"
 #include "common/safewrite.h"
 #include "common/sourcefile.h"
+#include "common/vortanerror.h"
 #include "toolchain/buildhost.h"
 #include "toolchain/toolrunner.h"
 
@@ -32,10 +33,11 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     host.ShowStatus(QString());
 
     {
-        QFile src(dir.filePath(QStringLiteral("code.vt1")));
+        const QString srcPath = dir.filePath(QStringLiteral("code.vt1"));
         const QByteArray bytes = SourceFile::JoinLines(host.EditorLines());
-        if (!SafeWrite::Open(src) || src.write(bytes) != bytes.size())
-            host.Dialog().Error(QStringLiteral("Erro gravando o arquivo"));
+        // The tool must never build from part of the user's program: a file that could not
+        // be written whole ends the build.
+        if (!SafeWrite::Write(srcPath, bytes)) throw VortanError(SafeWrite::ErrorText(srcPath));
     }
 
     // A stale image must never pass for the result of a failed compile.

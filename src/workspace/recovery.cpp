@@ -1,10 +1,10 @@
 #include "workspace/recovery.h"
 
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 // The first line names the format, the second the source's file name (UTF-8, as a Linux path
@@ -20,12 +20,9 @@ bool RecoveryFile::Exists() const {
 }
 
 bool RecoveryFile::Write(const Contents& contents) const {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
     QByteArray bytes = kHeader + contents.NomeArquivo.toUtf8() + "\r\n";
     bytes += SourceFile::JoinLines(contents.Lines);
-    if (f.write(bytes) != bytes.size()) return false;
-    return f.commit();
+    return SafeWrite::Replace(m_path, bytes);
 }
 
 std::optional<RecoveryFile::Contents> RecoveryFile::Read() const {

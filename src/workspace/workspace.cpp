@@ -7,7 +7,6 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
-#include "common/recentlist.h"
 #include "common/sourcefile.h"
 #include "common/vortanerror.h"
 #include "toolchain/avrbasicbuild.h"
@@ -179,13 +178,12 @@ void Workspace::OpenPath(const QString& path) {
 }
 
 void Workspace::OpenChosen(const QString& path) {
+    if (!NameStorable(path)) return;
     // The folder and the recent entry follow the chosen name even when it cannot be read.
     m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
     m_settings.SetSourceDir(m_dirFonte);
-    const QStringList recent =
-        RecentList::Added(m_settings.RecentFiles(), path, Settings::kRecentFiles);
-    m_settings.SetRecentFiles(recent);
-    ShowRecent(recent);
+    m_settings.AddRecentFile(path);
+    ShowRecent(m_settings.RecentFiles());
     LoadSource(path);
 }
 
@@ -197,18 +195,18 @@ void Workspace::OpenRecent(int n) {
     // The entry is read from the settings, not from the menu.
     const QString path = n == 1 ? m_settings.RecentFile() : m_settings.RecentFiles().value(n - 1);
     if (!LoadSource(path) && !path.isEmpty() && !QFileInfo::exists(path)) {
-        const QStringList recent = RecentList::Removed(m_settings.RecentFiles(), path);
-        m_settings.SetRecentFiles(recent);
-        ShowRecent(recent);
+        m_settings.RemoveRecentFile(path);
+        ShowRecent(m_settings.RecentFiles());
     }
     m_view.SetCaretOffset(kCaretOffsetAfterOpen);
 }
 
 bool Workspace::FileSave() {
     if (m_nomeArquivo.isEmpty()) return FileSaveAs();
-    // The file as it was stays beside it as NAME.bak, so a mistaken save can be undone.
-    SourceFile::KeepBackup(m_nomeArquivo);
-    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines(), m_lineEnd)) {
+    // The file as it was stays beside it as NAME.bak, so a mistaken save can be undone. A
+    // save that fails (a full disk) leaves the file and its old backup as they were, and the
+    // text marked as changed.
+    if (!SourceFile::Save(m_nomeArquivo, m_view.SourceLines(), m_lineEnd, true)) {
         m_dialogs.Error(QStringLiteral("Erro gravando o arquivo"));
         return false;
     }
@@ -222,13 +220,22 @@ bool Workspace::FileSaveAs() {
     Dialogs::FileSpec spec = SourceDialogSpec(QStringLiteral("Salvar arquivo fonte como..."));
     spec.FileName = m_saveDialogName;
     const QString path = m_dialogs.SaveFileName(spec);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty() || !NameStorable(path)) return false;
     m_saveDialogName = path;
     m_nomeArquivo = path;
     ShowName(path);
     m_dirFonte = QFileInfo(path).absolutePath() + QLatin1Char('/');
     m_settings.SetSourceDir(m_dirFonte);
     return FileSave();
+}
+
+bool Workspace::NameStorable(const QString& path) {
+    // The name goes into VT.INI ("dir", "RECENTE1"), where a line break would end its line
+    // and let the rest of the name stand as sections and keys of their own.
+    if (IniFile::Storable(path)) return true;
+    m_dialogs.Error(QStringLiteral("O nome do arquivo contém uma quebra de linha e não pode ser "
+                                   "usado. Renomeie o arquivo ou escolha outro nome."));
+    return false;
 }
 
 void Workspace::FilePrint() {

@@ -168,6 +168,8 @@ public:
 private:
     bool LoadSource(const QString& path);
     void OpenChosen(const QString& path);
+    // False, with a message, for a name VT.INI cannot hold (one with a line break).
+    bool NameStorable(const QString& path);
     void ShowRecent(const QStringList& paths);
     void ForgetRecovery();
     void BeforeBuild();

@@ -174,6 +174,44 @@ private slots:
         QCOMPARE(Csv(plot.Record()), QByteArray("tempo_ms\n"));
     }
 
+    // Column names come from the board: quoted as RFC 4180 has it where they need it, and a
+    // name a spreadsheet would run as a formula starts with a ' instead.
+    void csvColumnNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << "seno"
+                               << "seno";
+        QTest::newRow("quote") << "a\"b"
+                               << "\"a\"\"b\"";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("formula") << "=SUM(A1)"
+                                 << "'=SUM(A1)";
+        QTest::newRow("plus") << "+1"
+                              << "'+1";
+        QTest::newRow("minus") << "-x"
+                               << "'-x";
+        QTest::newRow("at") << "@cmd"
+                            << "'@cmd";
+        QTest::newRow("formula with a quote") << "=\"x\""
+                                              << "\"'=\"\"x\"\"\"";
+        QTest::newRow("sign inside") << "a=b"
+                                     << "a=b";
+    }
+    void csvColumnNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        QCOMPARE(CsvText(name), cell);
+    }
+    void terminalCsvQuotesNames() {
+        NumberPlot plot;
+        plot.Feed("=HYPERLINK(x):1 a\"b:2 @s:3\r\n", 0);
+        QCOMPARE(Csv(plot.Record()),
+                 QByteArray("tempo_ms,'=HYPERLINK(x),\"a\"\"b\",'@s\n0,1,2,3\n"));
+    }
+
     void debugCsv() {
         QByteArray vars;
         for (int i = 1; i <= 14; ++i)

@@ -1,4 +1,6 @@
+#include "support/avrprograms.h"
 #include "support/avrtooldir.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "support/testpty.h"
 #include "support/verifycmp.h"
@@ -10,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +68,8 @@ private slots:
                                                   << QByteArray(" Usados 128 de 256 bytes\n");
         QTest::newRow("compiler errors") << "1" << QByteArray("'err ERRO: na linha 1\r\n") << 1
                                          << QByteArray("Compilador VT1\n\nERRO: na linha 1\n");
+        QTest::newRow("board in lower case")
+            << "lt" << QByteArray("'obj FF\r\n") << 0 << QByteArray(" Usados 1 de 128 bytes\n");
     }
     void build() {
         QFETCH(QString, board);
@@ -202,6 +207,10 @@ private slots:
             << QStringList{"download", "--board", "1", "--port", "COM1", "--baud", "9600", "a.bas"}
             << 2;
         QTest::newRow("help on an unknown command") << QStringList{"help", "fly"} << 2;
+        QTest::newRow("board given twice")
+            << QStringList{"build", "--board", "M8", "--board", "M16", "a.bas"} << 2;
+        QTest::newRow("port given twice")
+            << QStringList{"terminal", "--port", "sim", "--port=COM1"} << 2;
     }
     void misuse() {
         QFETCH(QStringList, args);
@@ -211,6 +220,57 @@ private slots:
         QVERIFY(!r.Err.isEmpty());
         QCOMPARE(r.Out, QByteArray());
         if (code == 2) QVERIFY(r.Err.contains("uso: vortan-cli"));
+    }
+
+    // Output that never arrived is a failure (exit 3, "Erro gravando ..."), never a success
+    // a script would trust: stdout on /dev/full or on a full disk, a log that cannot be
+    // written. The simulated board (--port sim) runs a program that greets and counts.
+    void lostOutput_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("stdoutTo"); // "full": a file on a full disk
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("build to /dev/full")
+            << QStringList{"build", "--board", "1", "prog.bas"} << "/dev/full"
+            << QByteArray("Erro gravando a saída padrão");
+        QTest::newRow("debug csv to a full disk")
+            << QStringList{"debug", "--port", "sim", "--csv", "--count", "3"} << "full"
+            << QByteArray("Erro gravando a saída padrão");
+        QTest::newRow("terminal log to /dev/full")
+            << QStringList{"terminal", "--port", "sim", "--log", "/dev/full"} << ""
+            << QByteArray("Erro gravando o arquivo /dev/full");
+        QTest::newRow("terminal hex log to a full disk")
+            << QStringList{"terminal", "--port", "sim", "--hex", "--log", "full"} << ""
+            << QByteArray("Erro gravando o arquivo");
+    }
+    void lostOutput() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, stdoutTo);
+        QFETCH(QByteArray, err);
+        SmallDisk disk;
+        if ((stdoutTo == "full" || args.contains("full")) && !disk.Mounted())
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+        if (disk.Mounted()) QVERIFY(disk.Fill(0));
+        args.replaceInStrings(QRegularExpression("^full$"), disk.FilePath("t.log"));
+        args.replaceInStrings(QRegularExpression("^prog.bas$"), m_dir.filePath("prog.bas"));
+        WriteFile(m_dir.filePath("prog.bas"), "'obj 80\r\n");
+        WriteFile(m_dir.filePath("placa-simulada.flash"),
+                  HexLoader::FlashBytes(AvrPrograms::Images("greeting")));
+
+        QProcess p;
+        if (stdoutTo == "full")
+            p.setStandardOutputFile(disk.FilePath("out.csv"));
+        else if (!stdoutTo.isEmpty())
+            p.setStandardOutputFile(stdoutTo);
+        p.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                QStringList{"--dir", Dir()} + args);
+        QVERIFY(p.waitForStarted());
+        // The terminal ends by itself at the failed write; its input stays open until then.
+        QVERIFY(p.waitForFinished(20000));
+        const QByteArray errText = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(errText.contains(err), errText.constData());
+        QVERIFY2(!errText.contains("QIODevice"), errText.constData());
+        QFile::remove(m_dir.filePath("placa-simulada.flash"));
     }
 
     // A --port value is checked before any port is touched: an unknown COM name is misuse, a

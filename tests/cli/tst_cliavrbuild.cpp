@@ -2,6 +2,7 @@
 #include "image/hexloader.h"
 #include "support/avrfixtures.h"
 #include "support/avrtooldir.h"
+#include "support/smalldisk.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +44,7 @@ private slots:
     void exportC();
     void exportToolchainFiles_data();
     void exportToolchainFiles();
+    void exportToAFullDisk();
 
 private:
     QString Source(const QString& name, const QByteArray& text) {
@@ -173,6 +175,30 @@ void TestCliAvrBuild::exportToolchainFiles() {
     QVERIFY(flash.open(QIODevice::ReadOnly));
     QCOMPARE(flash.readAll(), HexLoader::IntelHex(fixture.flash));
     QVERIFY(!QFile::exists(out + "/eeprom.hex"));
+}
+
+// An export onto a full disk fails with exit 3 and the message, and the images exported
+// before stay as they were (a small file reaches the disk only at its flush).
+void TestCliAvrBuild::exportToAFullDisk() {
+    SMALL_DISK_OR_SKIP(disk);
+    AvrToolDir tools;
+    const QByteArray old = ":020000000FC02F\r\n:00000001FF\r\n";
+    {
+        QFile f(disk.FilePath("flash.hex"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    QVERIFY(disk.Fill(0));
+    const QString file = Source("p.bas", "'hex 000000:C001\r\n'hex 000011:9508\r\n");
+    const Result r =
+        RunCli({"--dir", tools.Path(), "build", "--board", "M8", "--export", disk.Path(), file},
+               tools.Path());
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.contains("Erro gravando o arquivo " + disk.FilePath("flash.hex")),
+             qPrintable(r.err));
+    QFile f(disk.FilePath("flash.hex"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
 }
 
 QTEST_MAIN(TestCliAvrBuild)

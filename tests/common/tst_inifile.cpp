@@ -1,9 +1,12 @@
 #include "common/inifile.h"
+#include "common/settings.h"
 #include "support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -121,6 +124,82 @@ private slots:
         QTemporaryDir dir;
         IniFile ini(dir.filePath("missing-dir/VT.INI"));
         QVERIFY(!ini.WriteString("Vortan", "TIPO", "1"));
+    }
+
+    // A line break in a name would end its line and start a section of the attacker's own:
+    // the write is refused and the file stays as it was.
+    void lineBreaksAreRefused_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("LF in value") << "Vortan"
+                                     << "RECENTE1"
+                                     << "/t/evil\n[Portas]\nCOM1=/dev/ttyS0/p.bas";
+        QTest::newRow("CR in value") << "Vortan"
+                                     << "dir"
+                                     << "/t/evil\r[Portas]\rCOM1=/x/";
+        QTest::newRow("LF in key") << "Vortan"
+                                   << "a\nb"
+                                   << "1";
+        QTest::newRow("CR LF in section") << "Vortan]\r\n[Portas"
+                                          << "COM1"
+                                          << "/dev/x";
+    }
+    void lineBreaksAreRefused() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath("VT.INI"));
+        const QByteArray before = "[Vortan]\r\nTIPO=M8\r\n";
+        WriteAll(ini.Path(), before);
+        QVERIFY(!ini.WriteString(section, key, value));
+        QCOMPARE(ReadAll(ini.Path()), before);
+        QCOMPARE(ini.ReadString("Portas", "COM1", "none"), QString("none"));
+    }
+
+    // Two programs writing at once (here two threads, each with its own IniFile) keep every
+    // key both wrote: each rewrite reads the file under the lock the other one waits for.
+    void concurrentWritersKeepEachOthersKeys() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VT.INI");
+        constexpr int kKeys = 30;
+        auto writer = [&](const QString& prefix) {
+            IniFile ini(path);
+            for (int n = 0; n < kKeys; ++n)
+                ini.WriteString("Vortan", prefix + QString::number(n), QString::number(n));
+        };
+        std::thread a(writer, QStringLiteral("A"));
+        std::thread b(writer, QStringLiteral("B"));
+        a.join();
+        b.join();
+        IniFile ini(path);
+        QStringList lost;
+        for (const char* prefix : {"A", "B"})
+            for (int n = 0; n < kKeys; ++n)
+                if (ini.ReadString("Vortan", prefix + QString::number(n), "lost") == "lost")
+                    lost << prefix + QString::number(n);
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(' ')));
+        QVERIFY(!QFile::exists(path + ".lock"));
+    }
+
+    // Two windows opening a file at the same moment both end up in the recent-file list.
+    void concurrentRecentFilesKeepBoth() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VT.INI");
+        auto opener = [&](const QString& name) {
+            Settings settings(path);
+            for (int n = 0; n < 3; ++n)
+                settings.AddRecentFile(QStringLiteral("/src/%1%2.bas").arg(name).arg(n));
+        };
+        std::thread a(opener, QStringLiteral("a"));
+        std::thread b(opener, QStringLiteral("b"));
+        a.join();
+        b.join();
+        QStringList recent = Settings(path).RecentFiles();
+        recent.sort();
+        QCOMPARE(recent, QStringList({"/src/a0.bas", "/src/a1.bas", "/src/a2.bas", "/src/b0.bas",
+                                      "/src/b1.bas", "/src/b2.bas"}));
     }
 };
 

@@ -1,4 +1,6 @@
+#include "common/vortanerror.h"
 #include "support/recordinghost.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "toolchain/toolrunner.h"
 #include "toolchain/vt1build.h"
@@ -68,6 +70,37 @@ private slots:
         QCOMPARE(Read(victim), QByteArray("kept"));
         QCOMPARE(Read(pd.Path("seen.vt1")), QByteArray("'obj 80\r\n"));
         QVERIFY(host.Built);
+    }
+
+    // A full disk cuts code.vt1 short: the compiler must not build what is left of it (the
+    // first lines alone make an image here), and the build ends as a failure with the
+    // message, however much of the file was written.
+    void truncatedSourceNeverReachesTheCompiler_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("10 KB, 4 KB free") << 250;
+        QTest::newRow("20 KB, 4 KB free") << 500;
+    }
+    void truncatedSourceNeverReachesTheCompiler() {
+        QFETCH(int, lines);
+        SMALL_DISK_OR_SKIP(disk);
+        QVERIFY(TestFiles::InstallDouble("vt1.exe", disk.Path()));
+        QStringList source{"'obj 80"};
+        for (int n = 0; n < lines; ++n)
+            source << QStringLiteral("print \"linha %1 de um programa longo\"").arg(n);
+        QVERIFY(disk.Fill(4096));
+        RecordingHost host(Board::VT1, true, source);
+        ToolRunner runner(disk.Path());
+        QString failure;
+        try {
+            Vt1Build::Run(host, runner, disk.Path() + "/");
+        } catch (const VortanError& e) {
+            failure = e.Text();
+        }
+        QCOMPARE(failure, "Erro gravando o arquivo " + disk.FilePath("code.vt1"));
+        QVERIFY(!host.Built);
+        QCOMPARE(host.Panel1, QString());
+        QVERIFY(!QFile::exists(disk.FilePath("seen.vt1"))); // the compiler never ran
+        QVERIFY(!QFile::exists(disk.FilePath("code.obj")));
     }
 
     void compilerErrorsWinOverTheImage() {

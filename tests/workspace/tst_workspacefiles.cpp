@@ -6,6 +6,7 @@
 #include "common/sourcefile.h"
 #include "support/recordingview.h"
 #include "support/scripteddialogs.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "workspace/startargs.h"
 #include "workspace/workspace.h"
@@ -167,6 +168,76 @@ private slots:
         QVERIFY(f.work->FileSave());
         QCOMPARE(Read(source + ".bak"), QByteArray("v2\r\n"));
         QCOMPARE(Read(source), QByteArray("v3\r\n"));
+    }
+
+    // Salvar on a full disk: the message, and the file and its backup exactly as they were,
+    // with the text still marked as changed, so nothing is lost and the user can save
+    // elsewhere.
+    void saveOnAFullDiskKeepsFileAndBackup_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("small text, no room") << 100 << 0;
+        QTest::newRow("large text, some room") << 500 << 12288;
+    }
+    void saveOnAFullDiskKeepsFileAndBackup() {
+        QFETCH(int, lines);
+        QFETCH(int, freeBytes);
+        SMALL_DISK_OR_SKIP(disk);
+        Fixture f;
+        const QString source = disk.FilePath("prog.bas");
+        f.view.Type(*f.work, QStringLiteral("v1"));
+        f.dialogs.SaveNames << source;
+        QVERIFY(f.work->FileSave());
+        f.view.Lines = {"v2"};
+        QVERIFY(f.work->FileSave());
+        QVERIFY(disk.Fill(freeBytes));
+
+        QStringList text;
+        for (int n = 0; n < lines; ++n)
+            text << QStringLiteral("PRINT \"linha %1 de um programa longo\"").arg(n);
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.view.Lines = text;
+        QVERIFY(!f.work->FileSave());
+        QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro gravando o arquivo"));
+        QCOMPARE(Read(source), QByteArray("v2\r\n"));
+        QCOMPARE(Read(source + ".bak"), QByteArray("v1\r\n"));
+        QVERIFY(f.view.Modified);
+        QVERIFY(f.view.SaveEnabled);
+        QCOMPARE(QDir(disk.Path()).entryList(QDir::Files).size(), 2); // no temporary left
+
+        disk.Free();
+        QVERIFY(f.work->FileSave());
+        QCOMPARE(Read(source), SourceFile::JoinLines(text));
+        QCOMPARE(Read(source + ".bak"), QByteArray("v2\r\n"));
+    }
+
+    // A file name with a line break would carry sections and keys of its own into VT.INI
+    // ("dir", "RECENTE1"): Abrir and Salvar como refuse it with a message.
+    void lineBreakInNameIsRefused() {
+        Fixture f;
+        const QString folder = f.Path("evil\n[Portas]\nCOM1=");
+        QVERIFY(QDir().mkpath(folder + "/dev/ttyS0"));
+        const QString evil = folder + "/dev/ttyS0/prog.bas";
+        QVERIFY(Write(evil, "print 1\r\n"));
+        const QString iniBefore = QString::fromLatin1(Read(Settings::PathIn(f.dir.path())));
+        const QString refusal = QString::fromUtf8(
+            "O nome do arquivo contém uma quebra de linha e não pode ser usado. Renomeie o "
+            "arquivo ou escolha outro nome.");
+
+        f.work->OpenPath(evil);
+        QCOMPARE(f.dialogs.Texts(), QStringList{refusal});
+        f.dialogs.OpenNames << evil;
+        f.work->FileOpen();
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.dialogs.SaveNames << f.Path("a\rb.bas");
+        QVERIFY(!f.work->FileSave());
+        QCOMPARE(f.dialogs.Texts(), QStringList({refusal, refusal, refusal}));
+
+        QCOMPARE(f.work->NomeArquivo(), QString());
+        QVERIFY(!QFile::exists(f.Path("a\rb.bas")));
+        QCOMPARE(QString::fromLatin1(Read(Settings::PathIn(f.dir.path()))), iniBefore);
+        QCOMPARE(f.Config().PortDevice(1), QString());
+        QVERIFY(f.Config().RecentFiles().isEmpty());
     }
 
     // A file named on the command line or dropped on the window opens as Abrir opens it.

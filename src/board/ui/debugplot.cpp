@@ -2,11 +2,11 @@
 
 #include "board/ui/plotview.h"
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 DebugPlot::DebugPlot(Dialogs* dialogs, QWidget* parent) : QWidget(parent), m_dialogs(dialogs) {
@@ -83,8 +83,7 @@ bool DebugPlot::SaveCsv(const QString& path) {
     QString text = Vt1Debug::CsvHeader(m_word) + QLatin1Char('\n');
     for (const Packet& p : std::as_const(m_packets))
         text += Vt1Debug::CsvRow(p.ms, p.vars, m_word) + QLatin1Char('\n');
-    QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(text.toLatin1()) >= 0 && f.commit()) return true;
+    if (SafeWrite::Replace(path, text.toLatin1())) return true;
     m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
     return false;
 }

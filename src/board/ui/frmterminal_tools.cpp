@@ -147,8 +147,9 @@ void frmTerminal::StopLog() {
     if (m_log.IsOpen()) {
         FlushReceived();
         // A hex line still being filled goes to the file as it stands.
-        if (m_logFormat) m_log.Write(m_logFormat->Finish());
-        m_log.Close();
+        if (m_logFormat) LogText(m_logFormat->Finish());
+        if (m_log.IsOpen() && !m_log.Close())
+            m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
     }
     m_logFormat.reset();
     cmdLog->setChecked(false);

@@ -2,7 +2,9 @@
 
 #include "board/plotdata.h"
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -141,7 +143,10 @@ void PlotView::Refresh() {
 bool PlotView::SaveImage(const QString& path) {
     // A paused plot is saved as it stands.
     if (!cmdPausar->isChecked()) Refresh();
-    return m_view->grab().save(path, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return m_view->grab().save(&buffer, "PNG") && SafeWrite::Replace(path, png);
 }
 
 QString PlotView::AskCsvPath(Dialogs& dialogs, const QString& fileName) {

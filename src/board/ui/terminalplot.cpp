@@ -3,6 +3,7 @@
 #include "board/numberplot.h"
 #include "board/ui/plotview.h"
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -34,7 +35,8 @@ TerminalPlot::TerminalPlot(NumberPlot* plot, Dialogs* dialogs, QWidget* parent)
 
 bool TerminalPlot::SaveCsv(const QString& path) {
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && m_plot->Record().Write(f) && f.commit()) return true;
+    if (f.open(QIODevice::WriteOnly) && m_plot->Record().Write(f) && SafeWrite::Commit(f))
+        return true;
     m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
     return false;
 }
