@@ -196,8 +196,12 @@ private slots:
         QVERIFY(b.OnPty());
         QVERIFY(b.Write(QStringLiteral("pace")));
         for (int attempt = 0; attempt < 6; ++attempt) {
+            // The board is at 4800 once the program's 'U' arrive garbled, as after a
+            // programming that left the port at that rate.
+            b.seen.clear();
             b.port.SelectBaudRate(br4800);
             b.port.SetPortOpen(true);
+            QTRY_VERIFY_WITH_TIMEOUT(b.seen.contains(char('U' ^ 0x5A)), 5000);
             b.port.ClosePort();
             b.Release(br9600);
             QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= 20, 5000);
