@@ -13,15 +13,8 @@ int main(void) {
     if (n == 0xFF) n = 0;
     eeprom_write_byte((uint8_t*)0, (unsigned char)(n + 1));
     eeprom_busy_wait();
-    char digits[4];
-    int i = sizeof digits;
-    digits[--i] = 0;
-    do {
-        digits[--i] = (char)('0' + n % 10);
-        n /= 10;
-    } while (n);
     uart_print("boot ");
-    uart_print(digits + i);
+    uart_print_number(n);
     uart_print("\r\n");
     while (!(UCSRA & (1 << TXC))) {
     }

@@ -8,16 +8,9 @@
 #include <stdint.h>
 
 static void print_ticks(const char* name, uint16_t ticks) {
-    char digits[6];
-    int i = sizeof digits;
-    digits[--i] = 0;
-    do {
-        digits[--i] = (char)('0' + ticks % 10);
-        ticks /= 10;
-    } while (ticks);
     uart_print("\r\n");
     uart_print(name);
-    uart_print(digits + i);
+    uart_print_number(ticks);
     uart_print("\r\n");
 }
 
