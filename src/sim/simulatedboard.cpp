@@ -68,6 +68,10 @@ SimulatedBoard::SimulatedBoard(Board board, const QString& storeDir, QObject* pa
     auto avr = std::make_unique<AvrBoard>();
     m_avr = avr.get();
     m_board = std::move(avr);
+    // Behind the port service the board sees the modem lines, which a port nobody has opened
+    // holds low: the program waits in reset for the host, rather than run unseen (and write its
+    // memories) before every command.
+    m_avr->SetLines(false, false);
     if (!m_store.isEmpty()) {
         const QDir dir(m_store);
         m_avr->SetImages(ReadAll(dir.filePath(FlashFile())), ReadAll(dir.filePath(EepromFile())));

@@ -306,21 +306,32 @@ private slots:
         }
     }
 
-    // The running program's EEPROM writes stay with the board: with --port sim they are kept
-    // in the program directory, so a program that counts its starts there counts on from one
-    // vortan-cli terminal to the next.
-    void eepromKeptBetweenSimSessions() {
+    // What the running program writes into its EEPROM or (programming itself) its flash
+    // stays with the board: with --port sim it is kept in the program directory, so a program
+    // that counts its starts in the EEPROM counts on from one vortan-cli terminal to the next,
+    // and one that wrote a flash page finds it there.
+    void programWritesKeptBetweenSimSessions_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("EEPROM") << "bootcount" << QByteArray("boot 0\n") << QByteArray("boot 1\n");
+        QTest::newRow("flash") << "selfprog" << QByteArray("flash vazia\n")
+                               << QByteArray("flash 1234\n");
+    }
+    void programWritesKeptBetweenSimSessions() {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
         AvrToolDir dir;
-        dir.Write(QStringLiteral("conta.c"),
-                  AvrPrograms::CSource(QStringLiteral("bootcount")).join("\r\n").toLatin1());
-        QProcess program;
-        program.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
-                      {"--dir", dir.Path(), "program", "--board", "M8", "--lang", "C", "--port",
-                       "sim", dir.File(QStringLiteral("conta.c"))});
-        QVERIFY(program.waitForFinished(30000));
-        QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+        dir.Write(QStringLiteral("conta.c"), AvrPrograms::CSource(program).join("\r\n").toLatin1());
+        QProcess programming;
+        programming.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                          {"--dir", dir.Path(), "program", "--board", "M8", "--lang", "C", "--port",
+                           "sim", dir.File(QStringLiteral("conta.c"))});
+        QVERIFY(programming.waitForFinished(30000));
+        QVERIFY2(programming.exitCode() == 0, programming.readAllStandardError().constData());
 
-        for (const QByteArray expected : {"boot 0\n", "boot 1\n"}) {
+        for (const QByteArray& expected : {first, second}) {
             QProcess terminal;
             terminal.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                            {"--dir", dir.Path(), "terminal", "--port", "sim"});
