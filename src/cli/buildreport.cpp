@@ -29,6 +29,30 @@ QString MessageLine(const QString& text, const QStringList& source) {
     return lines.value(0);
 }
 
+// The message as one plain line for editors and CI logs, which take control bytes literally
+// (a tool's 0x01 or colour sequences would otherwise end up in Vim's quickfix list): terminal
+// escape sequences are dropped, any other control character is shown in caret notation
+// ("^A" for 0x01), as pagers and editors show it.
+QString PlainLine(const QString& text) {
+    // CSI (ESC [ ... final), OSC (ESC ] ... BEL or ESC \) and the two-byte escapes.
+    static const QRegularExpression escapes(QStringLiteral(
+        "\\x1b(?:\\[[0-?]*[ -/]*[@-~]|\\][^\\x07\\x1b]*(?:\\x07|\\x1b\\\\)|[@-Z\\\\-_])"));
+    QString plain = text;
+    plain.remove(escapes);
+    QString out;
+    out.reserve(plain.size());
+    for (const QChar c : plain) {
+        const ushort u = c.unicode();
+        if (u < 0x20 && u != '\t')
+            out += QLatin1Char('^') + QChar(u + 0x40);
+        else if (u == 0x7F)
+            out += QLatin1String("^?");
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<ReportFormat> ReportFormatNamed(const QString& name) {
@@ -44,7 +68,7 @@ QString BuildOutcome::AllErrors() const {
 
 QString GccDiagnostic(const BuildOutcome& outcome, const QString& file, const QStringList& source) {
     if (outcome.ok) return {};
-    const QString message = MessageLine(outcome.AllErrors(), source);
+    const QString message = PlainLine(MessageLine(outcome.AllErrors(), source));
     const QString where =
         outcome.line ? QStringLiteral("%1:%2:1").arg(file).arg(*outcome.line) : file;
     return QStringLiteral("%1: erro: %2\n").arg(where, message);

@@ -38,6 +38,8 @@ constexpr std::chrono::milliseconds kMaxLag{1000};
 constexpr int kInputQueue = 1024;
 // The scripted board's way of showing bytes at the wrong rate.
 constexpr char kGarble = 0x5A;
+// A byte on an 8N1 line: start bit, 8 data bits and stop bit.
+constexpr int kBitsPerByte = 10;
 
 // simavr writes its messages to stdout; the simulator's stdout carries the pty's path, so only
 // errors are kept, on stderr.
@@ -89,13 +91,22 @@ struct AvrCore::Impl {
     std::atomic<bool> running{false};
     std::atomic<quint32> pins[3] = {}; // B, C, D: pin | ddr << 8 | port << 16
 
+    // The chip's memories as the program last left them, under mutex: taken when a run is
+    // loaded and after every slice in which the program wrote its EEPROM or (self-programming)
+    // its flash; `writes` counts those slices.
+    QByteArray chipFlash, chipEeprom;
+    quint64 writes = 0;
+
     // Owned by the chip's thread.
     avr_t* avr = nullptr;
     avr_irq_t* uartIn = nullptr;
+    avr_uart_t* uart = nullptr;
+    avr_cycle_count_t uartByteCycles = 0; // what the UART was last set to here
     bool xoff = false;
     bool active = false;
-    QByteArray loadedEeprom;
+    QByteArray loadedFlash, loadedEeprom;
     QByteArray pendingIn;
+    QByteArray eepromNow;
     QByteArray out;
     quint64 startCycle = 0;
     Clock::time_point startWall, paceWall;
@@ -132,6 +143,10 @@ struct AvrCore::Impl {
         avr->log = LOG_ERROR;
         avr->frequency = clockHz;
         avr->sleep = NoSleep;
+        for (avr_io_t* io = avr->io_port; io; io = io->next)
+            if (std::strcmp(io->kind, "uart") == 0 &&
+                reinterpret_cast<avr_uart_t*>(io)->name == '0')
+                uart = reinterpret_cast<avr_uart_t*>(io);
         uartIn = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
                                 OnByte, this);
@@ -146,11 +161,14 @@ struct AvrCore::Impl {
         if (!avr) return;
         runGeneration = generation;
         const size_t flashSize = size_t(avr->flashend) + 1;
-        std::memset(avr->flash, 0xFF, flashSize);
-        std::memcpy(avr->flash, flash.constData(), qMin(flashSize, size_t(flash.size())));
-        avr->codeend = uint32_t(qMin(flashSize, size_t(flash.size()))) - 1;
-        // EEPROM keeps what the program wrote across resets; a programming that brought other
-        // EEPROM data replaces it.
+        // Flash and EEPROM keep what the program wrote across resets; a programming that
+        // brought other images replaces them.
+        if (flash != loadedFlash) {
+            std::memset(avr->flash, 0xFF, flashSize);
+            std::memcpy(avr->flash, flash.constData(), qMin(flashSize, size_t(flash.size())));
+            avr->codeend = uint32_t(qMin(flashSize, size_t(flash.size()))) - 1;
+            loadedFlash = flash;
+        }
         if (!eeprom.isEmpty() && eeprom != loadedEeprom) {
             QByteArray cells(int(avr->e2end) + 1, char(0xFF));
             std::memcpy(cells.data(), eeprom.constData(),
@@ -170,18 +188,59 @@ struct AvrCore::Impl {
         pendingIn.clear();
         out.clear();
         programBaud = 0;
+        uartByteCycles = 0;
         startCycle = avr->cycle;
         startWall = paceWall = Clock::now();
         active = true;
+        chipFlash = ReadFlash();
+        chipEeprom = ReadEeprom();
     }
 
-    int Baud() const {
+    QByteArray ReadFlash() const {
+        return QByteArray(reinterpret_cast<const char*>(avr->flash), int(avr->flashend) + 1);
+    }
+    QByteArray ReadEeprom() const {
+        QByteArray cells(int(avr->e2end) + 1, char(0xFF));
+        avr_eeprom_desc_t desc{reinterpret_cast<uint8_t*>(cells.data()), 0, uint32_t(cells.size())};
+        avr_ioctl(avr, AVR_IOCTL_EEPROM_GET, &desc);
+        return cells;
+    }
+    // After a slice: what the program wrote into its memories becomes the board's. Only this
+    // thread changes chipFlash and chipEeprom, so it compares them without the lock.
+    void TakeWrites() {
+        eepromNow.resize(int(avr->e2end) + 1);
+        avr_eeprom_desc_t desc{reinterpret_cast<uint8_t*>(eepromNow.data()), 0,
+                               uint32_t(eepromNow.size())};
+        avr_ioctl(avr, AVR_IOCTL_EEPROM_GET, &desc);
+        const bool flashSame =
+            size_t(chipFlash.size()) == size_t(avr->flashend) + 1 &&
+            std::memcmp(avr->flash, chipFlash.constData(), size_t(chipFlash.size())) == 0;
+        if (flashSame && eepromNow == chipEeprom) return;
+        QByteArray flashNow = flashSame ? chipFlash : ReadFlash();
+        std::lock_guard lock(mutex);
+        chipFlash = flashNow;
+        chipEeprom = eepromNow;
+        ++writes;
+        QMetaObject::invokeMethod(q, &AvrCore::MemoryWritten, Qt::QueuedConnection);
+    }
+
+    // The chip library times a UART byte as its data bits alone; a real 8N1 byte is 10 bit
+    // times, each of divisor * (UBRR + 1) clock cycles. The library recomputes its figure
+    // whenever the program writes the rate, so it is set again after any change.
+    void PaceUart() {
+        if (!uart || uart->cycles_per_byte == uartByteCycles) return;
+        const int ubrr = UbrrValue();
+        uartByteCycles = avr_cycle_count_t(kBitsPerByte) * Divisor() * avr_cycle_count_t(ubrr + 1);
+        uart->cycles_per_byte = uartByteCycles;
+    }
+
+    int UbrrValue() const {
         const quint8 high = avr->data[kUbrrhUcsrc];
         // UBRRH and UCSRC share an address; a write with URSEL set went to UCSRC.
-        const int ubrr = avr->data[kUbrrl] | ((high & kUrsel) ? 0 : (high & 0x0F) << 8);
-        const int divisor = (avr->data[kUcsra] & kU2x) ? 8 : 16;
-        return int(clockHz / quint32(divisor * (ubrr + 1)));
+        return avr->data[kUbrrl] | ((high & kUrsel) ? 0 : (high & 0x0F) << 8);
     }
+    int Divisor() const { return (avr->data[kUcsra] & kU2x) ? 8 : 16; }
+    int Baud() const { return int(clockHz / quint32(Divisor() * (UbrrValue() + 1))); }
 
     void Publish() {
         const int base[3] = {kPinB, kPinC, kPinD};
@@ -217,10 +276,12 @@ struct AvrCore::Impl {
         int state = avr->state;
         while (avr->cycle < target) {
             state = avr_run(avr);
+            PaceUart();
             if (state == cpu_Done || state == cpu_Crashed) break;
         }
         programBaud = (avr->data[kUbrrl] || avr->data[kUbrrhUcsrc]) ? Baud() : 0;
         Publish();
+        TakeWrites();
         return state != cpu_Done && state != cpu_Crashed;
     }
 
@@ -278,16 +339,30 @@ AvrCore::AvrCore(Chip chip, quint32 clockHz, QObject* parent)
 }
 
 AvrCore::~AvrCore() {
+    Finish();
+    if (m_impl->avr) {
+        avr_terminate(m_impl->avr);
+        free(m_impl->avr);
+    }
+}
+
+void AvrCore::Finish() {
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->quit = true;
     }
     m_impl->wake.notify_all();
-    m_impl->thread.join();
-    if (m_impl->avr) {
-        avr_terminate(m_impl->avr);
-        free(m_impl->avr);
-    }
+    if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+bool AvrCore::WrittenMemories(QByteArray* flash, QByteArray* eeprom, quint64* writes) const {
+    std::lock_guard lock(m_impl->mutex);
+    // Images handed to Start and not loaded yet replace what the chip holds now.
+    if (m_impl->startPending) return false;
+    *flash = m_impl->chipFlash;
+    *eeprom = m_impl->chipEeprom;
+    *writes = m_impl->writes;
+    return true;
 }
 
 bool AvrCore::ChipFor(const QString& board, Chip* chip) {

@@ -52,6 +52,13 @@ public:
     // The rate the program set its UART to (0 before it did).
     int ProgramBaud() const;
 
+    // The flash and EEPROM as the chip holds them (whole, erased cells 0xFF), with the number
+    // of times the program has changed them since the chip was made. False while images given
+    // to Start wait to be loaded: they replace what the chip holds.
+    bool WrittenMemories(QByteArray* flash, QByteArray* eeprom, quint64* writes) const;
+    // Ends the chip's thread for good; the memories stay readable.
+    void Finish();
+
     Pins CurrentPins() const;
     Stats CurrentStats() const;
     // Off: the chip runs as fast as it can (for measurements).
@@ -62,6 +69,9 @@ signals:
     // listens at another rate). Emitted on the owner's thread, and only for the run that
     // sent them: bytes still on their way at a Stop or Start are dropped.
     void Output(const QByteArray& bytes);
+    // The program wrote its EEPROM or its flash (WrittenMemories has the result). Emitted on
+    // the owner's thread.
+    void MemoryWritten();
 
 private:
     struct Impl;

@@ -88,7 +88,8 @@ bool PtyLink::Open() {
     const char* name = ptsname(m_master);
     if (!name) return false;
     m_path = QString::fromLocal8Bit(name);
-    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    // Non-blocking: it is only read to drop what the host has not read yet.
+    m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_slave < 0) return false;
     // Raw from the start: nothing the board sends may be echoed back or held for a line.
     termios t{};
@@ -155,19 +156,50 @@ QString PtyLink::TakeLateness() {
     return text;
 }
 
-void PtyLink::OnReadable() {
+bool PtyLink::OnReadable() {
     char packet[257];
     const ssize_t got = ::read(m_master, packet, sizeof packet);
-    if (got <= 0) return;
+    if (got <= 0) return false;
     if (packet[0] != TIOCPKT_DATA) {
-        if (packet[0] & TIOCPKT_FLUSHREAD) m_board->HostFlushed();
-        return;
+        if (!(packet[0] & TIOCPKT_FLUSHREAD)) return false;
+        HostFlushed();
+        return true;
     }
     const char* buf = packet + 1;
     const ssize_t n = got - 1;
     const int rate = CurrentRate();
     for (ssize_t i = 0; i < n; ++i)
         Arrived(quint8(buf[i]), 0, rate);
+    return false;
+}
+
+void PtyLink::HostFlushed() {
+    // A host opens the port at its rate and then flushes, and the board may take the flush
+    // for a reset and start talking at once: it must hear the new rate first.
+    const int rate = HostRate();
+    if (rate != 0 && rate != m_board->Rate()) m_board->SetRate(rate);
+    DropOutput();
+    m_board->HostFlushed();
+}
+
+void PtyLink::DropOutput() {
+    // What the board sent before it learned of the flush belongs to the host's flushed queue,
+    // though some of it may still be waiting here or in the pty: none of it reaches the host
+    // now. What the board says from here on answers what comes after the flush.
+    std::lock_guard lock(m_mutex);
+    m_outbox.clear();
+    ++m_flushes;
+    // Read away on the slave rather than flushed: a flush from this side would reach the
+    // master as one more flush of the host's.
+    char discard[256];
+    while (m_slave >= 0 && ::read(m_slave, discard, sizeof discard) > 0) {
+    }
+}
+
+bool PtyLink::FlushPending() const {
+    // In packet mode a status change waiting on the master is signalled as priority data.
+    pollfd fd{m_master, POLLPRI, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLPRI);
 }
 
 void PtyLink::Arrived(quint8 byte, qint64 atNs, int rate) {
@@ -196,9 +228,12 @@ void PtyLink::ReceiveLoop() {
         const qint64 arrival = NowNs();
         if (got <= 0) continue;
         if (packet[0] != TIOCPKT_DATA) {
-            if (packet[0] & TIOCPKT_FLUSHREAD)
-                QMetaObject::invokeMethod(
-                    this, [this] { m_board->HostFlushed(); }, Qt::QueuedConnection);
+            if (packet[0] & TIOCPKT_FLUSHREAD) {
+                // Bytes waiting to go out stop now; the board hears of the flush on its own
+                // thread, where it drops what it said meanwhile too.
+                DropOutput();
+                QMetaObject::invokeMethod(this, &PtyLink::HostFlushed, Qt::QueuedConnection);
+            }
             continue;
         }
         const char* buf = packet + 1;
@@ -225,24 +260,27 @@ void PtyLink::SendLoop() {
     qint64 lineFree = 0; // when the line to the host is next free
     for (;;) {
         Outgoing out;
+        quint64 flushes = 0;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stop || !m_outbox.empty(); });
             if (m_stop) return;
             out = std::move(m_outbox.front());
             m_outbox.pop_front();
+            flushes = m_flushes;
         }
         for (char c : out.bytes) {
             const int rate = CurrentRate();
             const qint64 start = qMax(out.fromNs, lineFree);
             const qint64 report = start + ReportNs(rate);
             const qint64 late = SleepUntil(report);
+            std::lock_guard lock(m_mutex);
+            // A flush came while this waited: the rest was sent before it.
+            if (m_stop || m_flushes != flushes) break;
             if (::write(m_master, &c, 1) != 1) break; // nobody reads and the pty is full
             // A late write is made up against the next byte, but the line never carries
             // two bytes at once: the next starts no earlier than this one really did.
             lineFree = qMax(start + ByteNs(rate), report + late - ReportNs(rate));
-            std::lock_guard lock(m_mutex);
-            if (m_stop) return;
             m_txLate.Add(late);
         }
     }
@@ -250,6 +288,8 @@ void PtyLink::SendLoop() {
 
 void PtyLink::ToHost(const QByteArray& bytes) {
     if (!m_wireTime) {
+        // A flush the board has not heard of yet: these bytes come from before it.
+        if (FlushPending() && OnReadable()) return;
         qsizetype done = 0;
         while (done < bytes.size()) {
             const ssize_t n =

@@ -28,6 +28,10 @@
 // one byte time), so lateness never adds up over a transfer. The board is handed a byte as
 // soon as it arrives, but what it answers is timed from the moment the byte is complete
 // (9.5 bit times), not from when its thread ran.
+//
+// The host's flush of its receive queue (the pty's trace of a reset) also drops what the
+// board sent before it heard of the flush, wherever it waits: nothing from before a reset
+// reaches the host after it.
 class PtyLink : public QObject, public SimBoard::Link {
     Q_OBJECT
 public:
@@ -60,7 +64,14 @@ private:
         qint64 fromNs; // when the board sent them
     };
 
-    void OnReadable();
+    // Reads one packet from the host; true when it was a flush of the host's receive queue.
+    bool OnReadable();
+    // The host flushed its receive queue: the board learns the host's rate, then of the flush.
+    void HostFlushed();
+    // Drops what the board sent that has not reached the host.
+    void DropOutput();
+    // A flush of the host's waits on the master, unread.
+    bool FlushPending() const;
     void Arrived(quint8 byte, qint64 atNs, int rate);
     void ReceiveLoop();
     void SendLoop();
@@ -81,5 +92,6 @@ private:
     std::condition_variable m_wake;
     std::deque<Outgoing> m_outbox;
     bool m_stop = false;
+    quint64 m_flushes = 0;
     Lateness m_rxLate, m_txLate;
 };

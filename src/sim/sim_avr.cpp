@@ -170,8 +170,8 @@ int RunAvrSim(const CommandLine::Parsed& p) {
                      std::strerror(errno));
         return 3;
     }
-    // The board otherwise learns the host's rate only from the bytes the host sends, and the
-    // running program talks before the terminal types anything.
+    // The board otherwise learns the host's rate only from the bytes the host sends and from
+    // its flushes, and the running program talks before the terminal types anything.
     QTimer rateWatch;
     QObject::connect(&rateWatch, &QTimer::timeout, [&] {
         const int rate = link.HostRate();

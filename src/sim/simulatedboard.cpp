@@ -22,6 +22,15 @@ bool WriteAll(const QString& path, const QByteArray& data) {
     return SafeWrite::Replace(path, data);
 }
 
+// A chip's memory without its erased end, in whole units of `unit` bytes (flash words): the
+// files hold what the boot loader's images would.
+QByteArray Trimmed(const QByteArray& memory, int unit) {
+    qsizetype end = memory.size();
+    while (end > 0 && quint8(memory[end - 1]) == 0xFF)
+        --end;
+    return memory.left((end + unit - 1) / unit * unit);
+}
+
 AvrCore::Chip ChipOf(Board board) {
     switch (board) {
     case Board::M16:
@@ -58,27 +67,49 @@ SimulatedBoard::SimulatedBoard(Board board, const QString& storeDir, QObject* pa
     auto avr = std::make_unique<AvrBoard>();
     m_avr = avr.get();
     m_board = std::move(avr);
+    // Behind the port service the board sees the modem lines, which a port nobody has opened
+    // holds low: the program waits in reset for the host, rather than run unseen (and write its
+    // memories) before every command.
+    m_avr->SetLines(false, false);
     if (!m_store.isEmpty()) {
         const QDir dir(m_store);
         m_avr->SetImages(ReadAll(dir.filePath(FlashFile())), ReadAll(dir.filePath(EepromFile())));
         connect(m_avr, &AvrBoard::SessionEnded, this, &SimulatedBoard::Save);
+        connect(m_core.get(), &AvrCore::MemoryWritten, this, &SimulatedBoard::SaveWritten);
     }
     m_avr->SetCore(m_core.get());
 }
 
 SimulatedBoard::~SimulatedBoard() {
-    // The chip's thread stops before the board that receives its bytes goes.
+    // The chip's thread stops before the board that receives its bytes goes; what the program
+    // wrote last is kept, though its notice may not have arrived yet.
+    if (m_core) {
+        m_core->Finish();
+        if (!m_store.isEmpty()) SaveWritten();
+    }
     m_core.reset();
 }
 
 void SimulatedBoard::Save() {
+    SaveImages(m_avr->Flash(), m_avr->Eeprom());
+}
+
+void SimulatedBoard::SaveWritten() {
+    QByteArray flash, eeprom;
+    quint64 writes = 0;
+    if (!m_core->WrittenMemories(&flash, &eeprom, &writes) || writes == m_savedWrites) return;
+    m_savedWrites = writes;
+    SaveImages(Trimmed(flash, 2), Trimmed(eeprom, 1));
+}
+
+void SimulatedBoard::SaveImages(const QByteArray& flash, const QByteArray& eeprom) {
     const QDir dir(m_store);
     const auto keep = [&](const QString& name, const QByteArray& data) {
         if (!WriteAll(dir.filePath(name), data) && m_saveError.isEmpty())
             m_saveError = dir.filePath(name);
     };
-    keep(FlashFile(), m_avr->Flash());
-    keep(EepromFile(), m_avr->Eeprom());
+    keep(FlashFile(), flash);
+    keep(EepromFile(), eeprom);
     keep(BoardFile(), TargetModel::TipoValue(m_kind).toLatin1());
 }
 

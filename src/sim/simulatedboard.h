@@ -16,7 +16,8 @@ class SimBoard;
 // The in-process simulated board behind the port "Placa simulada" (IDE) and `--port sim`
 // (CLI): for the VT1 boards the VT1 simulator, for the AVR boards the boot loader with the
 // simulated chip that runs what it received. With a store directory the AVR board keeps its
-// flash and EEPROM there between runs, as a real board keeps them when unplugged.
+// flash and EEPROM there between runs, as a real board keeps them when unplugged: what the
+// boot loader received and what the running program writes into them.
 class SimulatedBoard : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ public:
 
 private:
     void Save();
+    void SaveWritten();
+    void SaveImages(const QByteArray& flash, const QByteArray& eeprom);
 
     Board m_kind;
     QString m_store;
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<AvrCore> m_core;
     std::unique_ptr<SimBoard> m_board;
     AvrBoard* m_avr = nullptr;
+    quint64 m_savedWrites = 0;
 };
 
 // The application's simulated board for the port "Placa simulada": one board at a time, of

@@ -11,17 +11,22 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <memory>
 
 // The simulated AVR board running real programs (built by avr-gcc from the sources in
 // tests/data/avrprograms, see its regen script): programmed through the boot loader, then
 // released from reset, as the IDE does.
 namespace {
 
-// A board with the simulated chip behind the port service, in process.
+// A board with the simulated chip behind the port service: in process, or vortan-board-sim
+// avr --run on a pseudo-terminal (then `core` and `board` stand idle).
 struct RunBoard {
     AvrCore core{AvrCore::Chip::M8};
     AvrBoard board;
+    std::unique_ptr<QProcess> sim;
     SerialPort port;
     SerialTestHost host;
     QByteArray seen;
@@ -29,6 +34,24 @@ struct RunBoard {
     RunBoard() {
         board.SetCore(&core);
         port.SetBackendFactory([this] { return std::make_unique<SimBackend>(&board); });
+        Listen();
+    }
+    explicit RunBoard(const QStringList& simOptions) : sim(std::make_unique<QProcess>()) {
+        sim->start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-board-sim"),
+                   QStringList{"avr", "--run"} + simOptions);
+        if (sim->waitForReadyRead(5000))
+            port.SetPortName(QString::fromLocal8Bit(sim->readLine()).trimmed());
+        Listen();
+    }
+    ~RunBoard() {
+        port.CloseQuietly();
+        if (sim) {
+            sim->kill();
+            sim->waitForFinished();
+        }
+    }
+    bool OnPty() const { return port.PortName().startsWith(QLatin1String("/dev/")); }
+    void Listen() {
         QObject::connect(&port, &SerialPort::OnRxChar, &port, [this](int) {
             if (!port.IsOpen() || ResetControl::BusyElsewhere(port)) return;
             QByteArray bytes(port.BytesWaiting(), '\0');
@@ -49,6 +72,23 @@ struct RunBoard {
         ResetControl::Release(port);
     }
 };
+
+// "tx N" or "rx N" of the pace program in what the board sent; -1 before it came.
+int PaceTicks(const QByteArray& seen, const char* name) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\r\n%1 (\\d+)\r\n").arg(QLatin1String(name)))
+            .match(QString::fromLatin1(seen));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Milliseconds a byte took, from the pace program's ticks (clock / 1024 at 8 MHz) over `bytes`
+// byte times.
+double MsPerByte(int ticks, int bytes) {
+    return ticks * 1024.0 / 8000.0 / bytes;
+}
+
+// An 8N1 byte at 9600 baud: 10 bit times.
+constexpr double kByteMs9600 = 10 * 1000.0 / 9600;
 
 } // namespace
 
@@ -105,6 +145,75 @@ private slots:
         QTest::qWait(300);
         b.port.WriteBytes("Vortan\r", 7);
         QTRY_COMPARE_WITH_TIMEOUT(b.seen, QByteArray("Vortan\r"), 5000);
+    }
+
+    // A UART byte takes 10 bit times (start bit, 8 data bits, stop bit) at the program's rate,
+    // sent and received. The pace program times 2000 bytes each way with its own timer, in the
+    // chip's time, so a loaded machine does not change the figures; the host keeps its input
+    // coming faster than the program takes it.
+    void uartPace_data() {
+        QTest::addColumn<bool>("pty");
+        QTest::newRow("in process") << false;
+        QTest::newRow("vortan-board-sim on a pty") << true;
+    }
+    void uartPace() {
+        QFETCH(bool, pty);
+        auto b = pty ? std::make_unique<RunBoard>(QStringList{}) : std::make_unique<RunBoard>();
+        QVERIFY(!pty || b->OnPty());
+        QVERIFY(b->Write(QStringLiteral("pace")));
+        b->Release(br9600);
+        QTRY_VERIFY2_WITH_TIMEOUT(PaceTicks(b->seen, "tx") > 0, b->seen.right(40).constData(),
+                                  20000);
+        const double txMs = MsPerByte(PaceTicks(b->seen, "tx"), 1998);
+
+        const qsizetype echoStart = b->seen.size();
+        // The board's input queue holds 1024 bytes: at most 1000 are on their way at once.
+        for (int written = 0; written < 2000; written += 250) {
+            QTRY_VERIFY_WITH_TIMEOUT(b->seen.size() - echoStart >= written - 750, 10000);
+            const QByteArray chunk(250, char('a' + written / 250));
+            b->port.WriteBytes(chunk.constData(), int(chunk.size()));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(PaceTicks(b->seen, "rx") > 0, b->seen.right(40).constData(),
+                                  20000);
+        const double rxMs = MsPerByte(PaceTicks(b->seen, "rx"), 1999);
+        QVERIFY2(qAbs(txMs - kByteMs9600) <= 0.02 * kByteMs9600, qPrintable(QString::number(txMs)));
+        QVERIFY2(qAbs(rxMs - kByteMs9600) <= 0.02 * kByteMs9600, qPrintable(QString::number(rxMs)));
+    }
+
+    // On a pty the host's flush after opening the port is the board's reset. The board reads
+    // the host's new rate at that flush, so the program's first line is intact right after
+    // another command left the port at 4800; and a reset in the middle of the program's talk
+    // lets nothing of the interrupted run through: what comes next starts with the new run's
+    // first line. Several tries, as each fault showed only in some.
+    void resetOnPty_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("plain") << QStringList{};
+        QTest::newRow("--wire-time") << QStringList{"--wire-time"};
+    }
+    void resetOnPty() {
+        QFETCH(QStringList, options);
+        RunBoard b(options);
+        QVERIFY(b.OnPty());
+        QVERIFY(b.Write(QStringLiteral("pace")));
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            // The board is at 4800 once the program's 'U' arrive garbled, as after a
+            // programming that left the port at that rate.
+            b.seen.clear();
+            b.port.SelectBaudRate(br4800);
+            b.port.SetPortOpen(true);
+            QTRY_VERIFY_WITH_TIMEOUT(b.seen.contains(char('U' ^ 0x5A)), 5000);
+            b.port.ClosePort();
+            b.Release(br9600);
+            QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= 20, 5000);
+            QVERIFY2(b.seen.startsWith("inicio\r\nUUU"), b.seen.left(20).toHex(' ').constData());
+
+            QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= 200, 5000);
+            b.port.PurgeBuffers(true, false);
+            b.seen.clear();
+            QTRY_VERIFY_WITH_TIMEOUT(b.seen.size() >= 20, 5000);
+            QVERIFY2(b.seen.startsWith("inicio\r\nUUU"), b.seen.left(20).toHex(' ').constData());
+            ResetControl::Hold(b.port, true);
+        }
     }
 
     // The EEPROM the programming wrote is what the program reads. The program then stops with
@@ -194,6 +303,45 @@ private slots:
         if (pty) {
             sim.kill();
             sim.waitForFinished();
+        }
+    }
+
+    // What the running program writes into its EEPROM or (programming itself) its flash
+    // stays with the board: with --port sim it is kept in the program directory, so a program
+    // that counts its starts in the EEPROM counts on from one vortan-cli terminal to the next,
+    // and one that wrote a flash page finds it there.
+    void programWritesKeptBetweenSimSessions_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("EEPROM") << "bootcount" << QByteArray("boot 0\n") << QByteArray("boot 1\n");
+        QTest::newRow("flash") << "selfprog" << QByteArray("flash vazia\n")
+                               << QByteArray("flash 1234\n");
+    }
+    void programWritesKeptBetweenSimSessions() {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        AvrToolDir dir;
+        dir.Write(QStringLiteral("conta.c"), AvrPrograms::CSource(program).join("\r\n").toLatin1());
+        QProcess programming;
+        programming.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                          {"--dir", dir.Path(), "program", "--board", "M8", "--lang", "C", "--port",
+                           "sim", dir.File(QStringLiteral("conta.c"))});
+        QVERIFY(programming.waitForFinished(30000));
+        QVERIFY2(programming.exitCode() == 0, programming.readAllStandardError().constData());
+
+        for (const QByteArray& expected : {first, second}) {
+            QProcess terminal;
+            terminal.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                           {"--dir", dir.Path(), "terminal", "--port", "sim"});
+            QByteArray shown;
+            QTRY_VERIFY2_WITH_TIMEOUT((shown += terminal.readAllStandardOutput()).contains('\n'),
+                                      shown.constData(), 10000);
+            QCOMPARE(shown, expected);
+            terminal.closeWriteChannel();
+            QVERIFY(terminal.waitForFinished(5000));
+            QCOMPARE(terminal.exitCode(), 0);
         }
     }
 };

@@ -25,3 +25,14 @@ static inline void uart_print(const char* s) {
     while (*s)
         uart_put(*s++);
 }
+
+static inline void uart_print_number(unsigned v) {
+    char digits[6];
+    int i = sizeof digits;
+    digits[--i] = 0;
+    do {
+        digits[--i] = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    uart_print(digits + i);
+}
