@@ -1,6 +1,7 @@
 #include "common/inifile.h"
 
 #include "common/cp1252.h"
+#include "common/ownfile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -35,9 +36,10 @@ QByteArray EncodeText(const QString& text) {
 
 // Lines may end in CR LF (written here or on Windows) or LF.
 QList<QByteArray> ReadLines(const QString& path, bool* crlf = nullptr) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray all = f.readAll();
+    // Only a plain file of a settings file's size is read: a pipe at the name would block
+    // the start for ever, and megabytes of lines would cost seconds on every read.
+    QByteArray all;
+    if (OwnFile::Read(path, OwnFile::kMaxSettingsBytes, &all) != OwnFile::Result::Read) return {};
     if (crlf) *crlf = all.isEmpty() || all.contains("\r\n");
     QList<QByteArray> lines = all.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -5,10 +5,13 @@
 #include "support/textlines.h"
 #include "support/verifycmp.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -67,6 +70,8 @@ private slots:
     void ruleSwitchesTakeEffect();
     void coloursReachTheScreen();
     void glyphRunsMatchLayoutDrawing();
+    void longLineColoursWhereTheEditorPutsThem();
+    void longLineCostsWhatIsShown();
     void hotSpotClick();
     void onDrawHandler();
 };
@@ -348,6 +353,71 @@ void TestColorMemo::glyphRunsMatchLayoutDrawing() {
             if (qGray(a) < 200) ++inked;
         }
     VERIFY_CMP(inked, >, 50);
+}
+
+// A long line is drawn from the part on screen; that part's characters, tabs among them,
+// stand where the editor's own layout of the whole line puts them.
+void TestColorMemo::longLineColoursWhereTheEditorPutsThem() {
+    QString line;
+    for (int i = 0; i < 1500; ++i)
+        line += QStringLiteral("\tx");
+    const int at = int(line.size());
+    line += QStringLiteral("for plain");
+    Fixture f({line});
+    f.memo->setReadOnly(true); // no caret over the text
+    f.memo->SetCaretOffset(at + 9);
+    f.memo->ensureCursorVisible();
+    f.Paint();
+    const QImage shot = f.memo->viewport()->grab().toImage();
+    const auto inks = [&](int fromCol, int toCol) {
+        QSet<QRgb> seen;
+        const QRect r = f.CharRect(0, fromCol).united(f.CharRect(0, toCol));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = qMax(0, r.left()); x <= r.right() && x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.lightness() < 200) seen.insert(c.rgb());
+            }
+        return seen;
+    };
+    const auto blue = [](const QSet<QRgb>& inked) {
+        return std::any_of(inked.begin(), inked.end(),
+                           [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90; });
+    };
+    QVERIFY(f.CharRect(0, at).left() > 0);
+    const QSet<QRgb> keyword = inks(at, at + 3);
+    const QSet<QRgb> plain = inks(at + 4, at + 9);
+    QVERIFY(!keyword.isEmpty() && !plain.isEmpty());
+    QVERIFY(blue(keyword));
+    QVERIFY(!blue(plain));
+    QVERIFY(!blue(inks(at - 6, at - 1)));
+}
+
+// A line of a megabyte (a file of bare LFs read as one line) opens and takes a typed
+// character at the cost of what the window shows. The bounds are generous (the aim is under
+// a second to open and 50 ms a key; bench_longline measures it): before, a line of 64 KB
+// took a minute to open.
+void TestColorMemo::longLineCostsWhatIsShown() {
+    QString line;
+    for (int i = 0; line.size() < 1024 * 1024; ++i)
+        line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
+    Fixture f;
+    QElapsedTimer clock;
+    clock.start();
+    f.memo->SetLines({line});
+    f.Paint();
+    const qint64 openMs = clock.elapsed();
+    VERIFY_CMP(openMs, <, 10000);
+    f.memo->setFocus();
+    f.memo->SetCaretOffset(14);
+    qint64 fastestKeyMs = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        clock.restart();
+        QTest::keyClick(f.memo, Qt::Key_X);
+        f.Paint();
+        fastestKeyMs = qMin(fastestKeyMs, clock.elapsed());
+    }
+    VERIFY_CMP(fastestKeyMs, <, 1000);
+    QCOMPARE(f.memo->Lines().first().left(23), QStringLiteral("for b0 = 1 to xxx9 : hi"));
 }
 
 void TestColorMemo::hotSpotClick() {
