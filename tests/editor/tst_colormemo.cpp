@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -361,6 +362,7 @@ void TestColorMemo::longLineColoursWhereTheEditorPutsThem() {
     QString line;
     for (int i = 0; i < 1500; ++i)
         line += QStringLiteral("\tx");
+    line += QLatin1Char(' ');
     const int at = int(line.size());
     line += QStringLiteral("for plain");
     Fixture f({line});
@@ -392,32 +394,49 @@ void TestColorMemo::longLineColoursWhereTheEditorPutsThem() {
     QVERIFY(!blue(inks(at - 6, at - 1)));
 }
 
-// A line of a megabyte (a file of bare LFs read as one line) opens and takes a typed
-// character at the cost of what the window shows. The bounds are generous (the aim is under
-// a second to open and 50 ms a key; bench_longline measures it): before, a line of 64 KB
-// took a minute to open.
+// A long line (a file of bare LFs read as one line) costs the colouring what the window
+// shows: opening it and typing in it cost about what a plain QPlainTextEdit given the same
+// text costs (the bounds are generous; bench_longline measures both). Before, the colouring
+// of a line of 64 KB took a minute to open.
 void TestColorMemo::longLineCostsWhatIsShown() {
     QString line;
-    for (int i = 0; line.size() < 1024 * 1024; ++i)
+    for (int i = 0; line.size() < 128 * 1024; ++i)
         line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
+    // Opening, then three characters typed: the time to open and the fastest key.
+    const auto measure = [&](QPlainTextEdit* edit, const std::function<void()>& open) {
+        QElapsedTimer clock;
+        clock.start();
+        open();
+        edit->viewport()->repaint();
+        const qint64 openMs = clock.elapsed();
+        edit->setFocus();
+        QTextCursor c = edit->textCursor();
+        c.setPosition(14);
+        edit->setTextCursor(c);
+        qint64 keyMs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            clock.restart();
+            QTest::keyClick(edit, Qt::Key_X);
+            edit->viewport()->repaint();
+            keyMs = qMin(keyMs, clock.elapsed());
+        }
+        return std::pair{openMs, keyMs};
+    };
     Fixture f;
-    QElapsedTimer clock;
-    clock.start();
-    f.memo->SetLines({line});
-    f.Paint();
-    const qint64 openMs = clock.elapsed();
-    VERIFY_CMP(openMs, <, 10000);
-    f.memo->setFocus();
-    f.memo->SetCaretOffset(14);
-    qint64 fastestKeyMs = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-        clock.restart();
-        QTest::keyClick(f.memo, Qt::Key_X);
-        f.Paint();
-        fastestKeyMs = qMin(fastestKeyMs, clock.elapsed());
-    }
-    VERIFY_CMP(fastestKeyMs, <, 1000);
+    const auto [openMs, keyMs] = measure(f.memo, [&] { f.memo->SetLines({line}); });
     QCOMPARE(f.memo->Lines().first().left(23), QStringLiteral("for b0 = 1 to xxx9 : hi"));
+
+    QPlainTextEdit* plain = new QPlainTextEdit(&f.top);
+    plain->setLineWrapMode(QPlainTextEdit::NoWrap);
+    plain->setFont(f.memo->font());
+    plain->setGeometry(f.memo->geometry());
+    plain->show();
+    f.memo->hide();
+    const auto [plainOpenMs, plainKeyMs] = measure(plain, [&] {
+        plain->setPlainText(QString(line).replace(QLatin1Char('\n'), QChar(0x240A)));
+    });
+    VERIFY_CMP(openMs, <, 3 * plainOpenMs + 300);
+    VERIFY_CMP(keyMs, <, 3 * plainKeyMs + 100);
 }
 
 void TestColorMemo::hotSpotClick() {

@@ -450,7 +450,8 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
     for (int i = 0; same && i < layout->lineCount(); ++i)
         same = pl.Layout->lineAt(i).width() == layout->lineAt(i).width() &&
                pl.Layout->lineAt(i).position() ==
-                   layout->lineAt(i).position() + QPointF(whole ? 0 : startX, 0);
+                   (whole ? layout->lineAt(i).position()
+                          : QPointF(startX, layout->lineAt(i).position().y()));
     if (!same) {
         pl.Text = text;
         pl.From = span.From;
@@ -469,10 +470,16 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
             QTextLine dst = pl.Layout->createLine();
             if (!dst.isValid()) break;
             dst.setLeadingIncluded(true);
-            // A part of a line starts where its first character stands in the whole line;
-            // the position is set before the width, as the tab stops are measured from it.
-            dst.setPosition(src.position() + QPointF(whole ? 0 : startX, 0));
-            dst.setLineWidth(src.width());
+            if (whole) {
+                dst.setLineWidth(src.width());
+                dst.setPosition(src.position());
+            } else {
+                // A part of a line starts where its first character stands in the whole
+                // line (its x counts the line's own); the position is set before the width,
+                // as the tab stops are measured from it.
+                dst.setPosition(QPointF(startX, src.position().y()));
+                dst.setLineWidth(src.width());
+            }
         }
         pl.Layout->endLayout();
         pl.Runs = GlyphRuns(*pl.Layout, pieces);
