@@ -98,11 +98,4 @@ inline void UseInput(SerialPort& port, InputHost& host, const QByteArray& bytes,
     });
 }
 
-// What the protocol posted outside an event loop (the closed backend's deletion, timer
-// events) is delivered, so each run ends with what it allocated freed.
-inline void DeliverPosted() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace Fuzz

@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (eeprom.size() > chip.eeprom)
             Fuzz::Require(e.isEmpty(), "an EEPROM file too large is refused");
     }
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Fuzz::DeliverPosted();
     return 0;
 }
