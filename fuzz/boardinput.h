@@ -77,6 +77,8 @@ public:
     bool Cancelado() const override { return m_cancelado || (m_backend && m_backend->Exhausted()); }
     void SetCancelado(bool on) override { m_cancelado = on; }
     Dialogs& Dialog() override { return m_dialogs; }
+    // The input running out is no event: the waits look at it every millisecond.
+    int CancelPollMs() const override { return 1; }
 
     InputBackend* m_backend = nullptr;
 
