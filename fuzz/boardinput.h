@@ -27,10 +27,11 @@ public:
         const qint64 n = qMin(max, BytesAvailable());
         std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
         m_at += n;
+        m_taken += n;
         return n;
     }
     qint64 Write(const char* data, qint64 count, int) override {
-        if (m_echo && Exhausted()) {
+        if (m_echo && m_at >= m_bytes.size()) {
             m_bytes = m_bytes.mid(m_at) + QByteArray(data, count);
             m_at = 0;
         }
@@ -43,12 +44,14 @@ public:
     bool SetBreak(bool) override { return true; }
     int ErrorNumber() const override { return 0; }
 
-    bool Exhausted() const { return m_at >= m_bytes.size(); }
-    void StopEchoing() { m_echo = false; }
+    bool Exhausted() const { return m_at >= m_bytes.size() && !m_echo; }
+    // Bytes read so far and bytes written while echoing: a change means progress.
+    qint64 Taken() const { return m_taken; }
 
 private:
     QByteArray m_bytes;
     qint64 m_at = 0;
+    qint64 m_taken = 0;
     bool m_echo;
 };
 
@@ -74,7 +77,15 @@ public:
     }
     void SetProgressMax(int maxValue) override { m_max = maxValue; }
     void SetShowPercent(bool) override {}
-    bool Cancelado() const override { return m_cancelado || (m_backend && m_backend->Exhausted()); }
+    // Escape, or the board has said all it will: a wait that looks twice without a byte
+    // read or arriving in between waits for bytes that never come.
+    bool Cancelado() const override {
+        if (m_cancelado || !m_backend) return m_cancelado;
+        const qint64 available = m_backend->BytesAvailable() + m_backend->Taken();
+        const bool stalled = available == m_lastSeen;
+        m_lastSeen = available;
+        return m_backend->Exhausted() || stalled;
+    }
     void SetCancelado(bool on) override { m_cancelado = on; }
     Dialogs& Dialog() override { return m_dialogs; }
     // The input running out is no event: the waits look at it every millisecond.
@@ -86,6 +97,7 @@ private:
     QString m_status;
     int m_max = 255;
     bool m_cancelado = false;
+    mutable qint64 m_lastSeen = -1;
     QuietDialogs m_dialogs;
 };
 
