@@ -60,6 +60,13 @@ inline QByteArray Bytes(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
+// What a run posted outside an event loop (a closed port backend's deletion, timer events)
+// is delivered, so each run ends with what it allocated freed.
+inline void DeliverPosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A property the code promises did not hold.
 [[noreturn]] inline void Broken(const char* what) {
     std::fprintf(stderr, "broken: %s\n", what);

@@ -66,7 +66,20 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;
     });
+    Work.SetFolderWaitHook([&err](const QString& text) { err << text << Qt::endl; });
     if (!portName.isEmpty()) UsePort(Work.Port(), portName, in.TargetBoard, in.Dir, Sim);
+}
+
+int BoardSession::HoldFolder() {
+    try {
+        Hold.emplace(Work);
+    } catch (const VortanError& e) {
+        Err << e.Text() << Qt::endl;
+        return kFileOrPort;
+    }
+    if (*Hold) return kOk;
+    if (!TimedOut()) Err << QStringLiteral("Cancelado.") << Qt::endl;
+    return kCancelled;
 }
 
 BuildOutcome BoardSession::Build() {

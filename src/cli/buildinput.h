@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <optional>
+
 namespace Cli {
 
 // What a command that builds a source needs: the program directory, the source's lines, and
@@ -53,12 +55,17 @@ struct BoardSession {
     // follows on stdout. Tells whether the source was built.
     bool BuildAndReport(QTextStream& out);
 
+    // Takes the program folder's lock for the whole command (the build and the transfer),
+    // waiting while another build runs there. kOk, or the exit code after telling why.
+    int HoldFolder();
+
     QTextStream& Err;
     const BuildInput& In;
     // "--port sim": the board, which outlives the workspace's port.
     std::unique_ptr<SimulatedBoard> Sim;
     CliView View;
     Workspace Work;
+    std::optional<Workspace::FolderHold> Hold;
 };
 
 } // namespace Cli

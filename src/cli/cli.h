@@ -52,7 +52,12 @@ void CheckOutput(const QTextStream& out);
 
 // Set from the Ctrl-C handler; the protocol loops poll it as the IDE's loops poll Escape.
 bool CancelRequested();
+// Ctrl-C and TERM set the flag; a command that has not ended a few seconds later (stuck where
+// no loop looks at it) is ended by the process's exit, as a second signal ends it at once.
 void InstallCancelHandler();
+// The command's --timeout passed: it was cancelled and ends with kFileOrPort.
+bool TimedOut();
+QString TimedOutText(int seconds);
 
 // The commands, one file each.
 int Build(const Options& o, QTextStream& out, QTextStream& err);

@@ -56,6 +56,7 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
     if (const int code = PrepareBuildInput(o, boardName, err, &in); code != kOk) return code;
 
     BoardSession session(in, QString(), o.debug, err);
+    if (const int code = session.HoldFolder(); code != kOk) return code;
     const BuildOutcome result = session.Build();
     session.Report(result, out, out);
     if (!result.ok) return kBuildFailed;

@@ -28,6 +28,7 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         return code;
     const QString& dir = in.Dir;
     BoardSession session(in, portName, o.debug, err);
+    if (const int code = session.HoldFolder(); code != kOk) return code;
     Workspace& work = session.Work;
 
     // Built first, as the IDE's Download does when the source is not built.
@@ -47,7 +48,7 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         err << QStringLiteral("code.obj tem menos de 128 bytes: nada foi enviado.") << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Cancelled:
-        err << QStringLiteral("Cancelado.") << Qt::endl;
+        if (!TimedOut()) err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
         if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;

@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
-#include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "editor/highlight.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,17 +30,20 @@ int HighlightCommand(const Options& o, QTextStream& out, QTextStream& err) {
 
     // Ctrl-C is looked at between the steps and between pieces of the output, so a large
     // file stops at once instead of being coloured and printed to its end.
-    QStringList lines;
-    if (!SourceFile::Load(o.positional.first(), &lines)) {
+    QFile file(o.positional.first());
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         err << QStringLiteral("Erro lendo o arquivo: %1").arg(o.positional.first()) << Qt::endl;
         return kFileOrPort;
     }
+    file.close();
     if (CancelRequested()) return kCancelled;
     const Highlight::Pane pane =
         paneName == QLatin1String("output") ? Highlight::Pane::Output : Highlight::Pane::Source;
     DrawRules rules = Highlight::PaneRules(pane, lang, tipo);
-    const QByteArray text = Highlight::JoinedText(lines);
-    lines.clear();
+    const QByteArray text = Highlight::JoinedFileText(bytes);
+    bytes.clear();
     if (CancelRequested()) return kCancelled;
     const std::vector<KeyDescr> runs = Highlight::PaintedRuns(rules, text);
     if (CancelRequested()) return kCancelled;

@@ -27,6 +27,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk)
         return code;
     BoardSession session(in, portName, o.debug, err);
+    if (const int code = session.HoldFolder(); code != kOk) return code;
     Workspace& work = session.Work;
 
     AvrProgram::Steps steps;
@@ -44,7 +45,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     case AvrProgram::Result::NotBuilt:
         return kBuildFailed;
     case AvrProgram::Result::Cancelled:
-        err << QStringLiteral("Cancelado.") << Qt::endl;
+        if (!TimedOut()) err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case AvrProgram::Result::Done:
         break;

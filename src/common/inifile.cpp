@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/safewrite.h"
+#include "common/ownfile.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -37,11 +38,12 @@ QByteArray EncodeText(const QString& text) {
 // Lines may end in CR LF (written here or on Windows) or LF.
 // *readable is false when a file is there but could not be read.
 QList<QByteArray> ReadLines(const QString& path, bool* crlf = nullptr, bool* readable = nullptr) {
-    QFile f(path);
-    if (readable) *readable = !f.exists();
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QByteArray all = f.readAll();
-    if (readable) *readable = f.error() == QFileDevice::NoError;
+    // Only a plain file of a settings file's size is read: a pipe at the name would block
+    // the start for ever, and megabytes of lines would cost seconds on every read.
+    QByteArray all;
+    const OwnFile::Result result = OwnFile::Read(path, OwnFile::kMaxSettingsBytes, &all);
+    if (readable) *readable = result == OwnFile::Result::Read || result == OwnFile::Result::Missing;
+    if (result != OwnFile::Result::Read) return {};
     if (crlf) *crlf = all.isEmpty() || all.contains("\r\n");
     QList<QByteArray> lines = all.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

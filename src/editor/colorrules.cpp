@@ -282,20 +282,28 @@ int RuleScanner::ScanKeywords(ColorRule& rule, int slot, QByteArrayView text, in
     const QByteArray folded = rule.m_keyCase ? QByteArray() : AsciiUpper(text);
     const QByteArrayView hay = rule.m_keyCase ? text : QByteArrayView(folded);
     const qsizetype size = hay.size();
-    // Where each byte value occurs, in text order: a keyword is only compared at the places
-    // where its first byte stands, so the scan costs about one pass over the text per rule
-    // instead of one per keyword.
+    // Where each byte value that starts a keyword occurs, in text order: a keyword is only
+    // compared at the places where its first byte stands, so the scan costs about one pass
+    // over the text per rule instead of one per keyword. Other bytes (line ends, blanks) take
+    // no room, so a text of line ends alone costs nothing here.
+    std::array<bool, 256> lead{};
+    for (const ColorRule::Keyword& k : rule.m_keyIndex)
+        lead[static_cast<unsigned char>(k.Text[0])] = true;
     std::array<int, 257> first{};
-    for (qsizetype i = 0; i < size; ++i)
-        ++first[size_t(static_cast<unsigned char>(hay[i])) + 1];
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(hay[i]);
+        if (lead[c]) ++first[size_t(c) + 1];
+    }
     for (size_t b = 1; b < first.size(); ++b)
         first[b] += first[b - 1];
     std::vector<int>& at = rule.m_positions;
-    at.resize(size_t(size));
+    at.resize(size_t(first[256]));
     std::array<int, 256> fill{};
     std::copy(first.begin(), first.end() - 1, fill.begin());
-    for (qsizetype i = 0; i < size; ++i)
-        at[size_t(fill[static_cast<unsigned char>(hay[i])]++)] = int(i);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(hay[i]);
+        if (lead[c]) at[size_t(fill[c]++)] = int(i);
+    }
 
     for (const ColorRule::Keyword& k : rule.m_keyIndex) {
         const qsizetype len = k.Text.size();

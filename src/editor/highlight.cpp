@@ -1,6 +1,7 @@
 #include "editor/highlight.h"
 
 #include "common/cp1252.h"
+#include "common/sourcefile.h"
 #include "editor/rulesets.h"
 
 namespace Highlight {
@@ -16,6 +17,41 @@ void RuleListSwitches::SetRuleZOrder(int position, int zOrder) {
 
 QByteArray JoinedText(const QStringList& lines) {
     return Cp1252::Encode(lines.join(QStringLiteral("\r\n")));
+}
+
+QByteArray JoinedFileText(const QByteArray& file) {
+    // The pieces end right after a line end, and never after the file's last one, so each
+    // piece is read with the same line end as the whole file would be (a file whose lines
+    // end in LF alone is told by its lacking any CR).
+    constexpr qsizetype kPiece = 1 << 16;
+    char eol = '\r';
+    if (!file.contains('\r'))
+        eol = SourceFile::ParseLines(QByteArrayLiteral("a\nb")).size() == 2 ? '\n' : 0;
+    const qsizetype lastEol = eol ? file.lastIndexOf(eol) : -1;
+    QByteArray out;
+    // At most one LF is added per CR.
+    out.reserve(file.size() + file.count('\r'));
+    bool any = false;
+    for (qsizetype at = 0; at < file.size();) {
+        qsizetype end = file.size();
+        if (at + kPiece < lastEol) {
+            const qsizetype cut = file.indexOf(eol, at + kPiece);
+            if (cut >= 0 && cut < lastEol) {
+                end = cut + 1;
+                if (eol == '\r' && end < file.size() && file[end] == '\n') ++end;
+            }
+        }
+        const QByteArrayView piece = QByteArrayView(file).sliced(at, end - at);
+        for (const QString& line : SourceFile::ParseLines(piece.toByteArray())) {
+            out += Cp1252::Encode(line);
+            out += "\r\n";
+            any = true;
+        }
+        if (piece.contains(char(26))) break; // Ctrl-Z ends the text
+        at = end;
+    }
+    if (any) out.chop(2);
+    return out;
 }
 
 DrawRules PaneRules(Pane pane, const QString& ling, const QString& tipo) {

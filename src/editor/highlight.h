@@ -27,6 +27,10 @@ private:
 
 // The lines as the editor holds them: CR LF between lines, none after the last.
 QByteArray JoinedText(const QStringList& lines);
+// The same for a file's contents, read into lines as SourceFile::ParseLines reads them but a
+// piece at a time: a file of millions of short lines never becomes millions of strings, so the
+// memory follows the file's size, not its line count.
+QByteArray JoinedFileText(const QByteArray& file);
 
 // The pane's rule set after the language command and then the board command, as start-up
 // applies them (the output pane's rules are never switched).

@@ -1,6 +1,7 @@
 #include "sim/simulatedboard.h"
 
 #include "common/safewrite.h"
+#include "common/ownfile.h"
 #include "common/targetmodel.h"
 #include "sim/avrboard.h"
 #include "sim/simbackend.h"
@@ -11,9 +12,13 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A memory file is read only when it is a plain file no larger than the memory it stands
+// for: anything else (a pipe, a device, megabytes) was not written by this board, and the
+// memory starts erased instead.
+QByteArray ReadAll(const QString& path, qint64 maxBytes) {
+    QByteArray bytes;
+    OwnFile::Read(path, maxBytes, &bytes);
+    return bytes;
 }
 
 bool WriteAll(const QString& path, const QByteArray& data) {
@@ -42,6 +47,26 @@ AvrCore::Chip ChipOf(Board board) {
     }
 }
 
+// The chips' memories in bytes: the largest memory files a board can have written.
+struct MemorySizes {
+    qint64 Flash;
+    qint64 Eeprom;
+};
+
+MemorySizes SizesOf(Board board) {
+    switch (board) {
+    case Board::M16:
+        return {16 * 1024, 512};
+    case Board::M32:
+        return {32 * 1024, 1024};
+    default:
+        return {8 * 1024, 512};
+    }
+}
+
+// The board file holds one board name ("M16").
+constexpr qint64 kMaxBoardFileBytes = 16;
+
 } // namespace
 
 QString SimulatedBoard::DeviceName() {
@@ -50,7 +75,8 @@ QString SimulatedBoard::DeviceName() {
 
 Board SimulatedBoard::StoredBoard(const QString& storeDir) {
     const Board b = TargetModel::BoardFromTipo(
-        QString::fromLatin1(ReadAll(QDir(storeDir).filePath(BoardFile()))).trimmed());
+        QString::fromLatin1(ReadAll(QDir(storeDir).filePath(BoardFile()), kMaxBoardFileBytes))
+            .trimmed());
     return IsAvr(b) ? b : Board::M8;
 }
 
@@ -73,7 +99,9 @@ SimulatedBoard::SimulatedBoard(Board board, const QString& storeDir, QObject* pa
     m_avr->SetLines(false, false);
     if (!m_store.isEmpty()) {
         const QDir dir(m_store);
-        m_avr->SetImages(ReadAll(dir.filePath(FlashFile())), ReadAll(dir.filePath(EepromFile())));
+        const MemorySizes sizes = SizesOf(board);
+        m_avr->SetImages(ReadAll(dir.filePath(FlashFile()), sizes.Flash),
+                         ReadAll(dir.filePath(EepromFile()), sizes.Eeprom));
         connect(m_avr, &AvrBoard::SessionEnded, this, &SimulatedBoard::Save);
         connect(m_core.get(), &AvrCore::MemoryWritten, this, &SimulatedBoard::SaveWritten);
     }

@@ -92,6 +92,22 @@ QString UsageText(Board board, const QStringList& outputLst) {
            QStringLiteral("de ") + QString::number(info.eeprom) + QStringLiteral(" EEPROM");
 }
 
+ErrorReport ScanErrorTxt(const QStringList& errorTxt) {
+    ErrorReport r;
+    int n = 0;
+    QString previous;
+    for (const QString& line : errorTxt) {
+        ++n;
+        if (line.contains(QLatin1String("ERRO:"))) {
+            r.Shown << previous << line;
+            break;
+        }
+        previous = line;
+    }
+    r.Line = n - 4;
+    return r;
+}
+
 void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool debugMode,
          MemoryImages& images) {
     if (!IsAvr(host.TargetBoard())) throw VortanError(NoBoardText());
@@ -123,19 +139,9 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma, bool d
         host.ShowOutputPane(true);
         QStringList report;
         ToolFiles::ReadLines(errorTxt, &report);
-        QStringList shown;
-        int n = 0;
-        QString previous;
-        for (const QString& line : report) {
-            ++n;
-            if (line.contains(QLatin1String("ERRO:"))) {
-                shown << previous << line;
-                break;
-            }
-            previous = line;
-        }
-        host.ShowOutput(shown);
-        host.MarcaLinha(n - 4);
+        const ErrorReport r = ScanErrorTxt(report);
+        host.ShowOutput(r.Shown);
+        host.MarcaLinha(r.Line);
         return;
     }
     host.ShowOutputPane(false);

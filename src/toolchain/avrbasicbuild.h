@@ -26,6 +26,15 @@ QStringList TempBas(Board board, const QStringList& source);
 // The status panel text built from the assembler's console report.
 QString UsageText(Board board, const QStringList& outputLst);
 
+// What a translation error shows: the first line of error.txt holding "ERRO:" and the line
+// before it, and the source line to mark (the error line's number less the four lines
+// temp.bas puts before the source; counted to the report's end when no line holds "ERRO:").
+struct ErrorReport {
+    QStringList Shown;
+    int Line = -1;
+};
+ErrorReport ScanErrorTxt(const QStringList& errorTxt);
+
 // Runs the build (cmdCompilaM8Click). debugMode keeps the temporary files and asks the
 // assembler for temp.cof. Throws VortanError for a tool that cannot run, an image file that
 // cannot be read, and a build with no AVR board selected (then nothing is written).

@@ -1,6 +1,7 @@
 #include "workspace/recovery.h"
 
 #include "common/safewrite.h"
+#include "common/ownfile.h"
 #include "common/sourcefile.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@ namespace {
 // The first line names the format, the second the source's file name (UTF-8, as a Linux path
 // may hold any character); the source's lines follow as a source file holds them.
 const QByteArray kHeader = "VORTAN RECUPERA 1\r\n";
+// Room for the format line and a file name (a path is at most a few kilobytes).
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 } // namespace
 
 RecoveryFile::RecoveryFile(const QString& dirPrograma)
@@ -26,15 +29,21 @@ bool RecoveryFile::Write(const Contents& contents) const {
 }
 
 std::optional<RecoveryFile::Contents> RecoveryFile::Read() const {
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (!bytes.startsWith(kHeader)) return std::nullopt;
+    // What the editor wrote is a plain file no larger than the editor's largest source (and
+    // its two header lines); anything else (a pipe, a device, a file of line ends alone
+    // whose millions of lines would take gigabytes in the editor) is not a recovery file.
+    QByteArray bytes;
+    if (OwnFile::Read(m_path, OwnFile::kMaxSourceBytes + kMaxHeaderBytes, &bytes) !=
+            OwnFile::Result::Read ||
+        !bytes.startsWith(kHeader))
+        return std::nullopt;
     const qsizetype nameEnd = bytes.indexOf("\r\n", kHeader.size());
-    if (nameEnd < 0) return std::nullopt;
+    if (nameEnd < 0 || nameEnd > kMaxHeaderBytes) return std::nullopt;
     Contents c;
     c.NomeArquivo = QString::fromUtf8(bytes.mid(kHeader.size(), nameEnd - kHeader.size()));
-    c.Lines = SourceFile::ParseLines(bytes.mid(nameEnd + 2));
+    bytes.remove(0, nameEnd + 2);
+    if (!OwnFile::FitsEditor(bytes)) return std::nullopt;
+    c.Lines = SourceFile::ParseLines(bytes);
     return c;
 }
 

@@ -7,6 +7,8 @@
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"
+#include "common/ownfile.h"
+#include "common/recentlist.h"
 #include "common/sourcefile.h"
 #include "common/vortanerror.h"
 #include "toolchain/avrbasicbuild.h"
@@ -36,7 +38,7 @@ Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialog
     : m_dirPrograma(dirPrograma), m_debugMode(debugMode), m_dialogs(dialogs), m_view(view),
       m_settings(Settings::PathIn(dirPrograma)),
       m_target(rememberTarget ? &m_settings : nullptr, rules), m_runner(dirPrograma),
-      m_port(std::make_unique<SerialPort>()), m_recovery(dirPrograma) {
+      m_port(std::make_unique<SerialPort>()), m_recovery(dirPrograma), m_folderLock(dirPrograma) {
     if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
     m_port->SetPortMap(&m_settings);
     m_runner.SetNoticeHook([this](const QString& text) {
@@ -135,9 +137,23 @@ bool Workspace::AskToSave() {
 }
 
 bool Workspace::LoadSource(const QString& path) {
+    // A file beyond the editor's largest is refused before it is read: its lines would take
+    // the editor gigabytes.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > OwnFile::kMaxSourceBytes) {
+        m_dialogs.Error(QStringLiteral("O arquivo é grande demais para o editor (mais de %1 MB)")
+                            .arg(OwnFile::kMaxSourceBytes / (1024 * 1024)));
+        return false;
+    }
     QStringList lines;
     SourceFile::LineEnd lineEnd;
-    if (!SourceFile::Load(path, &lines, &lineEnd)) {
+    const bool read = SourceFile::Load(path, &lines, &lineEnd);
+    if (read && lines.size() > OwnFile::kMaxSourceLines) {
+        m_dialogs.Error(QStringLiteral("O arquivo tem linhas demais para o editor (mais de %1)")
+                            .arg(OwnFile::kMaxSourceLines));
+        return false;
+    }
+    if (!read) {
         // The editor keeps its text with its name and flags, so a later Salvar cannot write
         // that text over the file that failed to load.
         m_dialogs.Error(QStringLiteral("Erro lendo o arquivo"));
@@ -350,8 +366,47 @@ void Workspace::BeforeBuild() {
     m_view.MarkSourceLine(-1);
 }
 
+Workspace::FolderHold::FolderHold(Workspace& work) : m_work(work) {
+    if (work.m_folderHolds > 0) {
+        ++work.m_folderHolds;
+        m_held = true;
+        return;
+    }
+    // An Escape pressed before this command must not end its wait.
+    work.m_cancelado = false;
+    bool waited = false;
+    const FolderLock::Result r = work.m_folderLock.Acquire(
+        [&](const QString& text) {
+            waited = true;
+            if (work.m_folderWaitHook)
+                work.m_folderWaitHook(text);
+            else
+                work.ShowStatus(text);
+        },
+        [&] { return work.Cancelado(); }, qMax(100, work.CancelPollMs()), work.m_folderWaitMs);
+    if (waited && !work.m_folderWaitHook) work.ShowStatus(QString());
+    switch (r) {
+    case FolderLock::Result::Locked:
+        ++work.m_folderHolds;
+        m_held = true;
+        return;
+    case FolderLock::Result::Cancelled:
+        return;
+    case FolderLock::Result::TimedOut:
+        throw VortanError(FolderLock::TimedOutText(work.m_folderWaitMs));
+    case FolderLock::Result::Failed:
+        throw VortanError(work.m_folderLock.FailedText());
+    }
+}
+
+Workspace::FolderHold::~FolderHold() {
+    if (m_held && --m_work.m_folderHolds == 0) m_work.m_folderLock.Release();
+}
+
 bool Workspace::Build() {
     if (!m_compilado) {
+        FolderHold hold(*this);
+        if (!hold) return false;
         BeforeBuild();
         // An Escape pressed before this build must not stop its preparation of Wine.
         m_cancelado = false;
@@ -361,22 +416,30 @@ bool Workspace::Build() {
 }
 
 void Workspace::CompileVt1() {
-    Run(QStringLiteral("Compile"), Kind::Build,
-        [this] { Vt1Build::Run(*this, m_runner, m_dirPrograma); });
+    Run(QStringLiteral("Compile"), Kind::Build, [this] {
+        if (const FolderHold hold{*this}) Vt1Build::Run(*this, m_runner, m_dirPrograma);
+    });
 }
 
 void Workspace::CompileAvrBasic() {
-    Run(QStringLiteral("Compila"), Kind::Build,
-        [this] { AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images); });
+    Run(QStringLiteral("Compila"), Kind::Build, [this] {
+        if (const FolderHold hold{*this})
+            AvrBasicBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+    });
 }
 
 void Workspace::CompileC() {
-    Run(QStringLiteral("Compila C"), Kind::Build,
-        [this] { CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images); });
+    Run(QStringLiteral("Compila C"), Kind::Build, [this] {
+        if (const FolderHold hold{*this})
+            CBuild::Run(*this, m_runner, m_dirPrograma, m_debugMode, m_images);
+    });
 }
 
 void Workspace::Download() {
     Run(kDownloadOwner, Kind::Port, [this] {
+        // The build and the transfer of what it built are one step for the folder.
+        const FolderHold hold(*this);
+        if (!hold) return;
         PortClaim claim(*m_port, kDownloadOwner);
         Vt1Download::Run(*this, *m_port, m_dirPrograma, [this] { return Build(); });
     });
@@ -393,6 +456,8 @@ void Workspace::Program() {
         } else if (m_port->Busy()) {
             ResetControl::Hold(*m_port, false); // left released by the terminal
         }
+        const FolderHold hold(*this);
+        if (!hold) return;
         PortClaim claim(*m_port, kProgramOwner);
         AvrProgram::Steps steps;
         steps.ensureBuilt = [this] { return Build(); };

@@ -2,6 +2,7 @@
 
 #include "board/serialhost.h"
 #include "common/dialogs.h"
+#include "common/folderlock.h"
 #include "common/settings.h"
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
@@ -117,6 +118,30 @@ public:
     // what the pipeline throws.
     bool Build();
 
+    // The program folder's lock (FolderLock), held by a build and the transfer that follows
+    // it while a FolderHold lives; nested holds share it. The first hold waits while another
+    // process builds in the folder, with FolderLock::WaitText() in the status panel, until the
+    // lock is free, Escape or Ctrl-C is pressed (the hold is then false) or the wait passes
+    // its time (VortanError with the reason, as when the lock file cannot be made).
+    class FolderHold {
+    public:
+        explicit FolderHold(Workspace& work);
+        ~FolderHold();
+        FolderHold(const FolderHold&) = delete;
+        FolderHold& operator=(const FolderHold&) = delete;
+        explicit operator bool() const { return m_held; }
+
+    private:
+        Workspace& m_work;
+        bool m_held = false;
+    };
+    // How long a hold waits for another process's build (FolderLock::kWaitMs).
+    void SetFolderWaitMs(int ms) { m_folderWaitMs = ms; }
+    // Where the wait's text goes instead of the status panel (the command line's stderr).
+    void SetFolderWaitHook(std::function<void(const QString&)> hook) {
+        m_folderWaitHook = std::move(hook);
+    }
+
     void CompileVt1();
     void CompileAvrBasic();
     void CompileC();
@@ -207,4 +232,8 @@ private:
     RecoveryFile m_recovery;
     bool m_recoveryOn = false;
     bool m_recoveryStale = false; // edits since the recovery file was last written
+    FolderLock m_folderLock;
+    int m_folderHolds = 0;
+    int m_folderWaitMs = FolderLock::kWaitMs;
+    std::function<void(const QString&)> m_folderWaitHook;
 };

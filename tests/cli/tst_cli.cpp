@@ -11,10 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,6 +366,107 @@ private slots:
             QCOMPARE(r.Err, QByteArray());
         else
             QCOMPARE(r.Out, QByteArray());
+    }
+
+    // A second build in the same program folder waits for the first (here the test holds the
+    // folder's lock as another vortan-cli or the IDE would), says so, and builds once the lock
+    // is free; Ctrl-C gives the wait up.
+    void secondBuildInTheFolderWaits_data() {
+        QTest::addColumn<bool>("interrupt");
+        QTest::newRow("the first ends") << false;
+        QTest::newRow("Ctrl-C") << true;
+    }
+    void secondBuildInTheFolderWaits() {
+        QFETCH(bool, interrupt);
+        WriteFile(m_dir.filePath("wait.bas"), "print 1\r\n'obj 80\r\n");
+        QLockFile first(m_dir.filePath("compila.lock"));
+        QVERIFY(first.tryLock(0));
+        QProcess second;
+        second.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                     {"--dir", Dir(), "build", "--board", "1", m_dir.filePath("wait.bas")});
+        QByteArray err;
+        QTRY_VERIFY2_WITH_TIMEOUT((err += second.readAllStandardError())
+                                      .contains("Aguardando outra compilação nesta pasta...\n"),
+                                  err.constData(), 10000);
+        QCOMPARE(second.state(), QProcess::Running);
+        if (interrupt)
+            ::kill(pid_t(second.processId()), SIGINT);
+        else
+            first.unlock();
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), interrupt ? 4 : 0);
+        QCOMPARE(second.readAllStandardOutput(),
+                 interrupt ? QByteArray() : QByteArray(" Usados 128 de 256 bytes\n"));
+    }
+
+    // TERM ends the command line promptly even where it waits in a system call no loop looks
+    // out of: here the open of a source that is a pipe nobody writes to.
+    void termEndsAWaitInTheSystem() {
+        const QString fifo = m_dir.filePath("pipe.bas");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess cli;
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                  {"--dir", Dir(), "build", "--board", "1", fifo});
+        QVERIFY(cli.waitForStarted());
+        // TERM is sent once the program catches it (before, it would end the process
+        // without a word, which proves nothing).
+        const QString status = QStringLiteral("/proc/%1/status").arg(cli.processId());
+        const auto catchesTerm = [&] {
+            QFile f(status);
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("SigCgt:"))
+                    return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) &
+                            1) != 0;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(), 10000);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(cli.processId()), SIGTERM);
+        QVERIFY2(cli.waitForFinished(10000), "TERM did not end vortan-cli");
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 4);
+        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(cli.readAllStandardError().contains("Cancelado."));
+        QFile::remove(fifo);
+    }
+
+    // The program's own files in --dir are read only when they are plain files: a VT.INI that
+    // is a pipe does not hold the command (its port map reads as empty).
+    void settingsFileThatIsAPipe() {
+        QTemporaryDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("VT.INI")).constData(), 0600), 0);
+        QProcess cli;
+        cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"), {"--dir", dir.path(), "ports"});
+        const bool ended = cli.waitForFinished(10000);
+        if (!ended) cli.kill();
+        QVERIFY2(ended, "vortan-cli waited on the pipe");
+        QCOMPARE(cli.exitCode(), 0);
+    }
+
+    // --timeout ends a command whose board never answers: exit 3 and the message, in about
+    // the time given; the port is free afterwards.
+    void timeoutOnASilentBoard_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("download") << QStringList{"download",  "--board", "1",
+                                                 "--timeout", "1",       "%FILE%"};
+        QTest::newRow("debug, option before the command") << QStringList{"--timeout", "1", "debug"};
+    }
+    void timeoutOnASilentBoard() {
+        QFETCH(QStringList, args);
+        WriteFile(m_dir.filePath("silent.bas"), "print 1\r\n'obj 80\r\n");
+        args.replaceInStrings(QStringLiteral("%FILE%"), m_dir.filePath("silent.bas"));
+        TestPty pty;
+        QVERIFY(!pty.slave.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        const Result r =
+            RunCli(QStringList{"--dir", Dir()} + args + QStringList{"--port", pty.slave});
+        QCOMPARE(r.Code, 3);
+        QVERIFY2(r.Err.contains("A placa não respondeu em 1 s\n"), r.Err.constData());
+        QVERIFY2(!r.Err.contains("Cancelado"), r.Err.constData());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

@@ -2,11 +2,13 @@
 #include "common/settings.h"
 #include "support/testfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <thread>
+#include <sys/stat.h>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -24,6 +26,29 @@ private slots:
         QVERIFY(ini.WriteString("Vortan", "LING", "BASIC"));
         QVERIFY(ini.WriteString("Vortan", "TIPO", "1"));
         QCOMPARE(ReadAll(ini.Path()), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
+    }
+
+    // Only a plain file of a settings file's size is read: a pipe named VT.INI gives the
+    // defaults at once (its open used to wait for a writer for ever), and so does a file of
+    // more than a megabyte (it cost seconds on every read).
+    void notTheProgramsSettings_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("past a megabyte") << "large";
+    }
+    void notTheProgramsSettings() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VT.INI");
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir("VT.INI"));
+        else
+            WriteAll(path, "[Vortan]\r\nCOM=COM2\r\n;" + QByteArray(1024 * 1024, 'x') + "\r\n");
+        IniFile ini(path);
+        QCOMPARE(ini.ReadString("Vortan", "COM", "COM1"), QString("COM1"));
     }
 
     void reads_data() {

@@ -5,10 +5,14 @@
 #include "support/textlines.h"
 #include "support/verifycmp.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -67,6 +71,8 @@ private slots:
     void ruleSwitchesTakeEffect();
     void coloursReachTheScreen();
     void glyphRunsMatchLayoutDrawing();
+    void longLineColoursWhereTheEditorPutsThem();
+    void longLineCostsWhatIsShown();
     void hotSpotClick();
     void onDrawHandler();
 };
@@ -348,6 +354,89 @@ void TestColorMemo::glyphRunsMatchLayoutDrawing() {
             if (qGray(a) < 200) ++inked;
         }
     VERIFY_CMP(inked, >, 50);
+}
+
+// A long line is drawn from the part on screen; that part's characters, tabs among them,
+// stand where the editor's own layout of the whole line puts them.
+void TestColorMemo::longLineColoursWhereTheEditorPutsThem() {
+    QString line;
+    for (int i = 0; i < 1500; ++i)
+        line += QStringLiteral("\tx");
+    line += QLatin1Char(' ');
+    const int at = int(line.size());
+    line += QStringLiteral("for plain");
+    Fixture f({line});
+    f.memo->setReadOnly(true); // no caret over the text
+    f.memo->SetCaretOffset(at + 9);
+    f.memo->ensureCursorVisible();
+    f.Paint();
+    const QImage shot = f.memo->viewport()->grab().toImage();
+    const auto inks = [&](int fromCol, int toCol) {
+        QSet<QRgb> seen;
+        const QRect r = f.CharRect(0, fromCol).united(f.CharRect(0, toCol));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = qMax(0, r.left()); x <= r.right() && x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.lightness() < 200) seen.insert(c.rgb());
+            }
+        return seen;
+    };
+    const auto blue = [](const QSet<QRgb>& inked) {
+        return std::any_of(inked.begin(), inked.end(),
+                           [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 90; });
+    };
+    QVERIFY(f.CharRect(0, at).left() > 0);
+    const QSet<QRgb> keyword = inks(at, at + 3);
+    const QSet<QRgb> plain = inks(at + 4, at + 9);
+    QVERIFY(!keyword.isEmpty() && !plain.isEmpty());
+    QVERIFY(blue(keyword));
+    QVERIFY(!blue(plain));
+    QVERIFY(!blue(inks(at - 6, at - 1)));
+}
+
+// A long line (a file of bare LFs read as one line) costs the colouring what the window
+// shows: opening it and typing in it cost about what a plain QPlainTextEdit given the same
+// text costs (the bounds are generous; bench_longline measures both). Before, the colouring
+// of a line of 64 KB took a minute to open.
+void TestColorMemo::longLineCostsWhatIsShown() {
+    QString line;
+    for (int i = 0; line.size() < 128 * 1024; ++i)
+        line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
+    // Opening, then three characters typed: the time to open and the fastest key.
+    const auto measure = [&](QPlainTextEdit* edit, const std::function<void()>& open) {
+        QElapsedTimer clock;
+        clock.start();
+        open();
+        edit->viewport()->repaint();
+        const qint64 openMs = clock.elapsed();
+        edit->setFocus();
+        QTextCursor c = edit->textCursor();
+        c.setPosition(14);
+        edit->setTextCursor(c);
+        qint64 keyMs = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            clock.restart();
+            QTest::keyClick(edit, Qt::Key_X);
+            edit->viewport()->repaint();
+            keyMs = qMin(keyMs, clock.elapsed());
+        }
+        return std::pair{openMs, keyMs};
+    };
+    Fixture f;
+    const auto [openMs, keyMs] = measure(f.memo, [&] { f.memo->SetLines({line}); });
+    QCOMPARE(f.memo->Lines().first().left(23), QStringLiteral("for b0 = 1 to xxx9 : hi"));
+
+    QPlainTextEdit* plain = new QPlainTextEdit(&f.top);
+    plain->setLineWrapMode(QPlainTextEdit::NoWrap);
+    plain->setFont(f.memo->font());
+    plain->setGeometry(f.memo->geometry());
+    plain->show();
+    f.memo->hide();
+    const auto [plainOpenMs, plainKeyMs] = measure(plain, [&] {
+        plain->setPlainText(QString(line).replace(QLatin1Char('\n'), QChar(0x240A)));
+    });
+    VERIFY_CMP(openMs, <, 3 * plainOpenMs + 300);
+    VERIFY_CMP(keyMs, <, 3 * plainKeyMs + 100);
 }
 
 void TestColorMemo::hotSpotClick() {

@@ -1,12 +1,15 @@
 // vortan-cli highlight against the expected files under tests/data/highlight (regenerate
 // them with scripts/regen-golden after a deliberate change, and review the difference).
 #include "cli/cli.h"
+#include "common/sourcefile.h"
+#include "editor/highlight.h"
 #include "support/verifycmp.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,6 +36,9 @@ private slots:
     void codePageCharacters_data();
     void codePageCharacters();
     void ctrlCStops();
+    void fileReadInPieces_data();
+    void fileReadInPieces();
+    void lineEndsCostNoMemoryPerLine();
 };
 
 void TestHighlight::golden_data() {
@@ -154,3 +160,48 @@ void TestHighlight::ctrlCStops() {
 
 QTEST_MAIN(TestHighlight)
 #include "tst_highlight.moc"
+
+// The file read a piece at a time gives the text the whole file's lines give, wherever the
+// pieces are cut: line ends of each kind, Ctrl-Z, a last line without its end.
+void TestHighlight::fileReadInPieces_data() {
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray line = "for b0 = 1 to 10 ' a loop\r\n";
+    QByteArray many;
+    while (many.size() < 3 * 1024 * 1024)
+        many += line;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one line, no end") << QByteArray("print 1");
+    QTest::newRow("CR LF lines over several pieces") << many;
+    QTest::newRow("CR lines, a bare LF kept") << QByteArray(3 * 1024 * 1024, '\r') + "a\nb\r";
+    QTest::newRow("Ctrl-Z in a later piece") << many + "x\x1ay\r\n" + many;
+    QTest::newRow("a last line after the last CR")
+        << many + QByteArray(2 * 1024 * 1024, 'z') + "\n" + "tail";
+    QTest::newRow("LF only") << QByteArray(3 * 1024 * 1024, '\n') + "end";
+}
+
+void TestHighlight::fileReadInPieces() {
+    QFETCH(QByteArray, file);
+    const QByteArray expected = Highlight::JoinedText(SourceFile::ParseLines(file));
+    QVERIFY(Highlight::JoinedFileText(file) == expected);
+}
+
+// A file of line ends alone costs memory after its size, not after its line count: 16 MB of
+// CRs (16 million empty lines) took over 600 MB as a list of lines.
+void TestHighlight::lineEndsCostNoMemoryPerLine() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("crs.bas");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(QByteArray(16 * 1024 * 1024, '\r')) == 16 * 1024 * 1024);
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QString out, err;
+    QCOMPARE(RunCli({"highlight", "--board", "1", path}, &out, &err), 0);
+    QVERIFY(out.isEmpty());
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
+    QVERIFY2(grownMb < 200, qPrintable(QStringLiteral("%1 MB").arg(grownMb)));
+}

@@ -154,8 +154,9 @@ private slots:
         QTest::addColumn<QString>("offered");
         QTest::newRow("command") << QStringList{"vortan-cli", "bu"} << "build";
         QTest::newRow("commands") << QStringList{"vortan-cli", "p"} << "program ports";
-        QTest::newRow("a command's options") << QStringList{"vortan-cli", "debug", "--"}
-                                             << "--port --word --count --csv --dir --debug --help";
+        QTest::newRow("a command's options")
+            << QStringList{"vortan-cli", "debug", "--"}
+            << "--port --word --count --csv --dir --debug --timeout --help";
         QTest::newRow("the program's options") << QStringList{"vortan-cli", "--v"} << "--version";
         QTest::newRow("boards of program")
             << QStringList{"vortan-cli", "program", "--board", ""} << "M8 M16 M32";

@@ -4,17 +4,22 @@
 #include "sim/avrboard.h"
 #include "sim/avrcore.h"
 #include "sim/simbackend.h"
+#include "sim/simulatedboard.h"
 #include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/serialtesthost.h"
+#include "support/testfiles.h"
 #include "support/verifycmp.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // The simulated AVR board running real programs (built by avr-gcc from the sources in
 // tests/data/avrprograms, see its regen script): programmed through the boot loader, then
@@ -254,6 +259,41 @@ private slots:
         const AvrCore::Pins before = b.core.CurrentPins();
         QTest::qWait(300);
         QCOMPARE(b.core.CurrentPins()[0].latch, before[0].latch);
+    }
+
+    // The memories the board keeps in the program folder are loaded only from plain files no
+    // larger than the chip's memories: anything else leaves the memory erased, and a pipe at
+    // the name is never waited on.
+    void memoryFilesThatCannotBeTheBoards_data() {
+        QTest::addColumn<int>("board");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("size"); // -1: a pipe
+        QTest::addColumn<bool>("loaded");
+        const QString flash = SimulatedBoard::FlashFile(), eeprom = SimulatedBoard::EepromFile();
+        QTest::newRow("M8 flash, whole chip") << int(Board::M8) << flash << 8192 << true;
+        QTest::newRow("M8 flash, a byte more") << int(Board::M8) << flash << 8193 << false;
+        QTest::newRow("M32 flash, whole chip") << int(Board::M32) << flash << 32768 << true;
+        QTest::newRow("M32 flash, a megabyte") << int(Board::M32) << flash << (1 << 20) << false;
+        QTest::newRow("M16 EEPROM, whole chip") << int(Board::M16) << eeprom << 512 << true;
+        QTest::newRow("M16 EEPROM, a byte more") << int(Board::M16) << eeprom << 513 << false;
+        QTest::newRow("flash, a pipe") << int(Board::M8) << flash << -1 << false;
+        QTest::newRow("EEPROM, a pipe") << int(Board::M8) << eeprom << -1 << false;
+    }
+    void memoryFilesThatCannotBeTheBoards() {
+        QFETCH(int, board);
+        QFETCH(QString, file);
+        QFETCH(int, size);
+        QFETCH(bool, loaded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        if (size < 0)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(TestFiles::Write(path, QByteArray(size, '\x5a')));
+        const SimulatedBoard sim(Board(board), dir.path());
+        const QByteArray memory =
+            file == SimulatedBoard::FlashFile() ? sim.Avr()->Flash() : sim.Avr()->Eeprom();
+        QCOMPARE(!memory.isEmpty(), loaded);
     }
 
     // End to end: vortan-cli programs a C build (the stand-in linker hands over the

@@ -1,7 +1,9 @@
 // The workspace's files beyond the source itself, without a window: the recovery file and
 // its offer at start, the backup a save keeps, the recent-file list, a file opened by name,
 // the marked error line, and the IDE's command line.
+#include "common/folderlock.h"
 #include "common/inifile.h"
+#include "common/ownfile.h"
 #include "common/settings.h"
 #include "common/sourcefile.h"
 #include "support/recordingview.h"
@@ -12,8 +14,13 @@
 #include "workspace/workspace.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -113,6 +120,121 @@ private slots:
         QCOMPARE(f.view.Lines, QStringList{"print 2"});
         QVERIFY(f.work->FileSave());
         QCOMPARE(Read(f.Path("prog.bas")), QByteArray("print 2\n"));
+    }
+
+    // A VT.REC the editor cannot have written is not offered, and reading it costs nothing:
+    // a pipe (whose open would wait for a writer for ever), a file of more line ends than the
+    // editor takes (each empty line cost the editor half a kilobyte), a file past the
+    // editor's largest.
+    void recoveryFileThatIsNotTheEditors_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "fifo";
+        QTest::newRow("a million and one line ends") << "line ends";
+        QTest::newRow("larger than the editor's largest file") << "large";
+    }
+    void recoveryFileThatIsNotTheEditors() {
+        QFETCH(QString, kind);
+        Fixture f;
+        const QByteArray path = QFile::encodeName(f.Recovery());
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        } else if (kind == QLatin1String("line ends")) {
+            QVERIFY(Write(f.Recovery(), "VORTAN RECUPERA 1\r\n\r\n" +
+                                            QByteArray(OwnFile::kMaxSourceLines + 1, '\r')));
+        } else {
+            QFile big(f.Recovery());
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write("VORTAN RECUPERA 1\r\n\r\nprint 1\r\n") > 0);
+            QVERIFY(big.resize(OwnFile::kMaxSourceBytes + 4096)); // sparse: no disk used
+        }
+        f.work->OfferRecovery();
+        QCOMPARE(f.dialogs.Texts(), QStringList());
+        QCOMPARE(f.view.Lines, QStringList());
+        QVERIFY(!QFile::exists(f.Recovery()));
+    }
+
+    // Abrir refuses a file past the editor's largest with a message, and keeps the text.
+    void openTooLargeForTheEditor() {
+        Fixture f;
+        f.view.Type(*f.work, QStringLiteral("print 1"));
+        f.view.Modified = false;
+        const QString path = f.Path("ends.bas");
+        QVERIFY(Write(path, QByteArray(OwnFile::kMaxSourceLines + 1, '\r')));
+        f.work->OpenPath(path);
+        QCOMPARE(f.dialogs.Texts(),
+                 QStringList{QString::fromUtf8(
+                     "O arquivo tem linhas demais para o editor (mais de 1000000)")});
+        QCOMPARE(f.view.Lines, QStringList{"print 1"});
+        QCOMPARE(f.work->NomeArquivo(), QString());
+    }
+
+    // One build at a time in a program folder: a second workspace on the same folder (as a
+    // second IDE would be) waits with a notice while the first holds the folder, and builds
+    // once it is free; Escape ends the wait quietly; a wait past its time is refused.
+    void secondBuildInTheFolderWaits_data() {
+        QTest::addColumn<QString>("end"); // what ends the wait
+        QTest::newRow("the first build ends") << "release";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("its time passes") << "time";
+    }
+    void secondBuildInTheFolderWaits() {
+        QFETCH(QString, end);
+        Fixture first(false);
+        ScriptedDialogs dialogs;
+        RecordingView view;
+        Workspace second(first.dir.path(), false, dialogs, view, nullptr);
+        second.Restore();
+        second.StartEmpty();
+        QVERIFY(TestFiles::InstallDouble("vt1.exe", first.dir.path()));
+        view.Type(second, QStringLiteral("print 1"));
+        view.Type(second, QStringLiteral("'obj 80"));
+        second.SetFolderWaitMs(end == QLatin1String("time") ? 300 : 60000);
+        auto hold = std::make_unique<Workspace::FolderHold>(*first.work);
+        QVERIFY(bool(*hold));
+
+        QStringList statuses;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (statuses.isEmpty() || statuses.last() != view.Status) statuses << view.Status;
+            if (view.Status != FolderLock::WaitText()) return;
+            if (end == QLatin1String("release")) hold.reset();
+            if (end == QLatin1String("escape")) second.SetCancelado(true);
+        });
+        watch.start(20);
+        second.CompileVt1();
+        watch.stop();
+
+        QVERIFY2(statuses.contains(FolderLock::WaitText()), qPrintable(statuses.join('|')));
+        if (end == QLatin1String("release")) {
+            QCOMPARE(dialogs.Texts(), QStringList());
+            QCOMPARE(view.Status, QStringLiteral(" Usados 128 de 256 bytes"));
+            QVERIFY(second.Compilado());
+            QVERIFY(!QFile::exists(first.Path(QLatin1String(FolderLock::kFileName))));
+            return;
+        }
+        if (end == QLatin1String("escape")) {
+            QCOMPARE(dialogs.Texts(), QStringList());
+            QCOMPARE(view.Status, QString());
+        } else {
+            QCOMPARE(dialogs.Texts(), QStringList{FolderLock::TimedOutText(300)});
+        }
+        QVERIFY(!second.Compilado());
+    }
+
+    // A lock file left by a process that no longer runs is taken over at once.
+    void staleFolderLockIsTakenOver() {
+        Fixture f;
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QByteArray lock = QByteArray::number(pid) + "\nvortan-cli\n" +
+                                QSysInfo::machineHostName().toUtf8() + "\n";
+        QVERIFY(Write(f.Path(QLatin1String(FolderLock::kFileName)), lock));
+        const Workspace::FolderHold hold(*f.work);
+        QVERIFY(bool(hold));
+        QCOMPARE(f.view.Status, QString());
     }
 
     // The copy holds the latest unsaved text: written on the timer and before a build, gone

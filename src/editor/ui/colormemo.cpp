@@ -340,7 +340,9 @@ void ColorMemo::paintEvent(QPaintEvent* e) {
                 }
             }
             DrawBlock(painter, block, offset, coloured, selections, er);
+            const Span shown = ShownSpan(block, offset, er);
             for (const Piece& p : std::as_const(keys)) {
+                if (p.Start + p.Length < shown.From || p.Start > shown.To) continue;
                 const QTextLine line = block.layout()->lineForTextPosition(p.Start);
                 const qreal x1 = line.cursorToX(p.Start);
                 const qreal x2 = line.cursorToX(p.Start + p.Length);
@@ -388,13 +390,48 @@ QList<QTextLayout::FormatRange> ColorMemo::Colours(const QList<Piece>& pieces) c
     return colours;
 }
 
-void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
-                          const QList<Piece>& pieces,
-                          const QList<QTextLayout::FormatRange>& selections, const QRect& clip) {
+ColorMemo::Span ColorMemo::ShownSpan(const QTextBlock& block, const QPointF& offset,
+                                     const QRect& clip) const {
+    const int length = block.length() - 1;
     QTextLayout* layout = block.layout();
-    if (pieces.isEmpty()) {
-        layout->draw(&painter, offset, selections, clip);
+    if (length <= kLongLine || layout->lineCount() != 1) return {0, length};
+    // The characters under the clip's left and right edges, and a few beyond them for the
+    // glyphs that reach over a character's cell.
+    constexpr int kBeyond = 8;
+    const QTextLine line = layout->lineAt(0);
+    const int from = line.xToCursor(clip.left() - offset.x(), QTextLine::CursorBetweenCharacters);
+    const int to =
+        line.xToCursor(clip.right() + 1 - offset.x(), QTextLine::CursorBetweenCharacters);
+    return {qBound(0, from - kBeyond, length), qBound(0, to + kBeyond, length)};
+}
+
+void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPointF& offset,
+                          const QList<Piece>& allPieces,
+                          const QList<QTextLayout::FormatRange>& allSelections, const QRect& clip) {
+    QTextLayout* layout = block.layout();
+    // A long line (a file of another system's line ends read as one line) is drawn from the
+    // part the clip shows: its glyphs, formats and runs cost what is on screen, not what the
+    // whole line holds.
+    const Span span = ShownSpan(block, offset, clip);
+    const bool whole = span.From == 0 && span.To == block.length() - 1;
+    if (allPieces.isEmpty() && whole) {
+        layout->draw(&painter, offset, allSelections, clip);
         return;
+    }
+    QList<Piece> pieces;
+    for (const Piece& p : allPieces) {
+        const int s = qMax(p.Start, span.From);
+        const int e = qMin(p.Start + p.Length, span.To);
+        if (e > s) pieces.append({s - span.From, e - s, p.Color, p.ZOrder, p.IsKeyword});
+    }
+    QList<QTextLayout::FormatRange> selections;
+    for (QTextLayout::FormatRange r : allSelections) {
+        const int s = qMax(r.start, span.From);
+        const int e = qMin(r.start + r.length, span.To + 1);
+        if (e <= s) continue;
+        r.start = s - span.From;
+        r.length = e - s;
+        selections.append(r);
     }
     // The colours go into a copy of the line's layout, laid out with the same text, font,
     // tab stops and line geometry, so every character stands exactly where the editor put
@@ -404,15 +441,20 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
     PaintLine& pl = m_paintCache[block.blockNumber()];
     pl.Generation = m_paintGeneration;
     const qint64 paletteKey = palette().cacheKey();
+    const QString text = whole ? block.text() : block.text().mid(span.From, span.To - span.From);
     bool same = pl.Layout && pl.PaletteKey == paletteKey && pl.Underlined == m_hotSpot.Underlined &&
-                pl.Text == block.text() && pl.Pieces == pieces &&
+                pl.From == span.From && pl.Text == text && pl.Pieces == pieces &&
                 pl.Layout->lineCount() == layout->lineCount() &&
                 pl.Layout->textOption().tabStopDistance() == layout->textOption().tabStopDistance();
+    const qreal startX = whole ? 0 : layout->lineAt(0).cursorToX(span.From);
     for (int i = 0; same && i < layout->lineCount(); ++i)
         same = pl.Layout->lineAt(i).width() == layout->lineAt(i).width() &&
-               pl.Layout->lineAt(i).position() == layout->lineAt(i).position();
+               pl.Layout->lineAt(i).position() ==
+                   (whole ? layout->lineAt(i).position()
+                          : QPointF(startX, layout->lineAt(i).position().y()));
     if (!same) {
-        pl.Text = block.text();
+        pl.Text = text;
+        pl.From = span.From;
         pl.Pieces = pieces;
         pl.PaletteKey = paletteKey;
         pl.Underlined = m_hotSpot.Underlined;
@@ -428,8 +470,16 @@ void ColorMemo::DrawBlock(QPainter& painter, const QTextBlock& block, const QPoi
             QTextLine dst = pl.Layout->createLine();
             if (!dst.isValid()) break;
             dst.setLeadingIncluded(true);
-            dst.setLineWidth(src.width());
-            dst.setPosition(src.position());
+            if (whole) {
+                dst.setLineWidth(src.width());
+                dst.setPosition(src.position());
+            } else {
+                // A part of a line starts where its first character stands in the whole
+                // line (its x counts the line's own); the position is set before the width,
+                // as the tab stops are measured from it.
+                dst.setPosition(QPointF(startX, src.position().y()));
+                dst.setLineWidth(src.width());
+            }
         }
         pl.Layout->endLayout();
         pl.Runs = GlyphRuns(*pl.Layout, pieces);

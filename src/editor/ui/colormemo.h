@@ -130,6 +130,14 @@ private:
                    const QList<VisibleScan::Piece>& pieces,
                    const QList<QTextLayout::FormatRange>& selections, const QRect& clip);
     QList<QTextLayout::FormatRange> Colours(const QList<VisibleScan::Piece>& pieces) const;
+    // Lines longer than this are drawn from the part the clip shows.
+    static constexpr int kLongLine = 2000;
+    // The characters [From, To) of a block that a paint shows: all of a short line.
+    struct Span {
+        int From = 0;
+        int To = 0;
+    };
+    Span ShownSpan(const QTextBlock& block, const QPointF& offset, const QRect& clip) const;
     struct ColouredRun {
         QGlyphRun Run;
         QColor Colour; // invalid: the editor's text colour
@@ -150,7 +158,8 @@ private:
     KeyDrawHandler m_onDrawKey;
 
     struct PaintLine {
-        QString Text;
+        QString Text; // the line, or the part of a long line drawn
+        int From = 0; // where that part starts in the line
         QList<VisibleScan::Piece> Pieces;
         qint64 PaletteKey = 0;
         bool Underlined = false;
