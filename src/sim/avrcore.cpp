@@ -1,5 +1,7 @@
 #include "sim/avrcore.h"
 
+#include <QRegularExpression>
+
 #include <simavr/avr_eeprom.h>
 #include <simavr/avr_uart.h>
 #include <simavr/sim_avr.h>
@@ -39,12 +41,48 @@ constexpr int kInputQueue = 1024;
 // The scripted board's way of showing bytes at the wrong rate.
 constexpr char kGarble = 0x5A;
 
+// The reason a chip stopped, told by simavr's messages: each chip's thread keeps the last
+// one it saw here, for the chip to read when its program has crashed.
+thread_local QByteArray t_crashMessage;
+
 // simavr writes its messages to stdout; the simulator's stdout carries the pty's path, so only
-// errors are kept, on stderr.
+// errors are kept, on stderr. The messages that tell why a program crashed are kept for the
+// chip, which reports them in Portuguese, and are not printed.
 void QuietLogger(avr_t*, const int level, const char* format, va_list ap) {
     if (level > LOG_ERROR) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, ap);
+    const QByteArray message(text);
+    if (message.contains("CORE: ***")) {
+        t_crashMessage = message;
+        return;
+    }
+    if (message.contains("avr_sadly_crashed")) return; // the chip reports the crash itself
     std::fputs("simavr: ", stderr);
-    std::vfprintf(stderr, format, ap);
+    std::fputs(text, stderr);
+}
+
+// The Portuguese reason for a crash, from simavr's message (pc: the byte address where the
+// program stopped, for a message that names none).
+QString PortugueseCrashReason(const QByteArray& message, quint32 pc) {
+    const QString text = QString::fromLatin1(message);
+    const auto hex = [](const QString& digits) {
+        return QStringLiteral("0x") + digits.toUpper().rightJustified(4, QLatin1Char('0'));
+    };
+    static const QRegularExpression opcode(QStringLiteral("\\*\\*\\* ([0-9a-f]+): .*O=([0-9a-f]+)"));
+    static const QRegularExpression access(
+        QStringLiteral("Invalid (read|write) address PC=([0-9a-f]+) .*Address ([0-9a-f]+)"));
+    if (const QRegularExpressionMatch m = opcode.match(text); m.hasMatch())
+        return QString::fromUtf8("Programa parado: instrução inválida (%1) no endereço %2 do programa")
+            .arg(hex(m.captured(2)), hex(m.captured(1)));
+    if (const QRegularExpressionMatch m = access.match(text); m.hasMatch())
+        return QString::fromUtf8("Programa parado: %1 inválida da memória no endereço %2 "
+                                 "(instrução no endereço %3 do programa)")
+            .arg(m.captured(1) == QLatin1String("read") ? QString::fromUtf8("leitura")
+                                                         : QString::fromUtf8("escrita"),
+                 hex(m.captured(3)), hex(m.captured(2)));
+    return QString::fromUtf8("Programa parado: erro no endereço %1 do programa")
+        .arg(hex(QString::number(pc, 16)));
 }
 
 const char* McuName(AvrCore::Chip chip) {
@@ -87,6 +125,7 @@ struct AvrCore::Impl {
     std::atomic<int> hostRate{4800};
     std::atomic<int> programBaud{0};
     std::atomic<bool> running{false};
+    QString crashReason; // under mutex: why the program stopped, empty unless it crashed
     std::atomic<quint32> pins[3] = {}; // B, C, D: pin | ddr << 8 | port << 16
 
     // Owned by the chip's thread.
@@ -205,6 +244,13 @@ struct AvrCore::Impl {
         }
     }
 
+    // A chip held in reset drives no pin: every pin is an input, and with nothing on the
+    // board pulling it, reads low.
+    void ReleasePins() {
+        for (std::atomic<quint32>& p : pins)
+            p = 0;
+    }
+
     // Runs one slice of simulated time; false when the program has stopped for good.
     bool RunSlice() {
         const bool rateOk = SameRate(Baud(), hostRate);
@@ -221,6 +267,20 @@ struct AvrCore::Impl {
         }
         programBaud = (avr->data[kUbrrl] || avr->data[kUbrrhUcsrc]) ? Baud() : 0;
         Publish();
+        if (state == cpu_Crashed) {
+            const QString reason = PortugueseCrashReason(t_crashMessage, avr->pc);
+            t_crashMessage.clear();
+            std::lock_guard lock(mutex);
+            crashReason = reason;
+            AvrCore* core = q;
+            const quint64 gen = runGeneration;
+            QMetaObject::invokeMethod(
+                q,
+                [core, gen, reason] {
+                    if (core->m_impl->generation == gen) emit core->Crashed(reason);
+                },
+                Qt::QueuedConnection);
+        }
         return state != cpu_Done && state != cpu_Crashed;
     }
 
@@ -230,6 +290,7 @@ struct AvrCore::Impl {
             if (stopPending) {
                 stopPending = false;
                 active = false;
+                ReleasePins();
             }
             if (startPending) {
                 startPending = false;
@@ -310,6 +371,7 @@ void AvrCore::Start(const QByteArray& flash, const QByteArray& eeprom) {
         m_impl->eeprom = eeprom;
         m_impl->stopPending = false;
         m_impl->startPending = true;
+        m_impl->crashReason.clear();
         ++m_impl->generation;
         m_impl->input.clear();
         m_impl->running = !flash.isEmpty();
@@ -322,15 +384,22 @@ void AvrCore::Stop() {
         std::lock_guard lock(m_impl->mutex);
         m_impl->startPending = false;
         m_impl->stopPending = true;
+        m_impl->crashReason.clear();
         ++m_impl->generation;
         m_impl->input.clear();
         m_impl->running = false;
+        m_impl->ReleasePins();
     }
     m_impl->wake.notify_all();
 }
 
 bool AvrCore::Running() const {
     return m_impl->running;
+}
+
+QString AvrCore::CrashReason() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->crashReason;
 }
 
 void AvrCore::Input(const QByteArray& bytes) {

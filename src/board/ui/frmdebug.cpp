@@ -3,6 +3,7 @@
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
 #include "common/dialogs.h"
+#include "common/ui/screenfit.h"
 #include "common/vortanerror.h"
 
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> cancelado,
                    std::function<void(bool)> setCancelado, QWidget* parent)
@@ -58,10 +61,18 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     chkGrafico->setObjectName(QStringLiteral("chkGrafico"));
     Grafico = new DebugPlot(dialogs, this);
     Grafico->setVisible(false);
-    Grafico->setMinimumWidth(520);
     connect(chkGrafico, &QCheckBox::toggled, this, [this](bool on) {
-        Grafico->setVisible(on);
-        if (!on) resize(minimumSizeHint());
+        if (!on) {
+            Grafico->setVisible(false);
+            resize(minimumSizeHint());
+            return;
+        }
+        // The plot takes its designed width where the screen has room for it, and the room
+        // there is otherwise: the window's buttons and frame stay on the screen.
+        const int before = width();
+        Grafico->setVisible(true);
+        const QSize room = ScreenFit::Room(this);
+        resize(std::min(before + kPlotWidth, room.width()), std::min(height(), room.height()));
     });
     connect(opWord, &QRadioButton::toggled, Grafico, &DebugPlot::SetWord);
 

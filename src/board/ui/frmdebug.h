@@ -29,8 +29,9 @@ public:
     QRadioButton* opByte = nullptr;
     QRadioButton* opWord = nullptr;
     QTimer* Timer1 = nullptr;
-    // "Gráfico": shows the plot beside the panels.
+    // "Gráfico": shows the plot beside the panels, kPlotWidth wide where the screen has room.
     QCheckBox* chkGrafico = nullptr;
+    static constexpr int kPlotWidth = 520;
     DebugPlot* Grafico = nullptr;
 
     // The receive loop (returns when it ends). Does nothing when a loop already runs or has
