@@ -2,6 +2,7 @@
 
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
+#include "board/ui/plotview.h"
 #include "common/dialogs.h"
 #include "common/ui/screenfit.h"
 #include "common/vortanerror.h"
@@ -62,6 +63,8 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     Grafico = new DebugPlot(dialogs, this);
     Grafico->setVisible(false);
     connect(chkGrafico, &QCheckBox::toggled, this, [this](bool on) {
+        for (QWidget* b : std::as_const(m_plotButtons))
+            b->setVisible(on);
         if (!on) {
             Grafico->setVisible(false);
             resize(minimumSizeHint());
@@ -79,6 +82,14 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     auto* side = new QVBoxLayout;
     side->addWidget(mode);
     side->addWidget(chkGrafico);
+    // The plot's buttons go with the window's own, where there is width to spare: beside the
+    // panels the plot keeps what a small screen leaves.
+    m_plotButtons = {Grafico->Grafico->chkAutoescala, Grafico->Grafico->cmdPausar,
+                     Grafico->Grafico->cmdLimpar, Grafico->cmdSalvarCsv};
+    for (QWidget* b : std::as_const(m_plotButtons)) {
+        side->addWidget(b);
+        b->setVisible(false);
+    }
     side->addStretch();
     side->addWidget(cmdFechar);
     auto* top = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "board/vt1debug.h"
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -58,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QList<QWidget*> m_plotButtons; // shown with the plot, in the window's column of buttons
     SerialPort* m_port;
     Dialogs* m_dialogs;
     std::function<bool()> m_cancelado;

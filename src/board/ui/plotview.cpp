@@ -52,6 +52,10 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     cmdPausar = new QPushButton(QStringLiteral("Pausar"), this);
     cmdPausar->setObjectName(QStringLiteral("cmdPausar"));
     cmdPausar->setCheckable(true);
+    // Wide enough for "Continuar" from the start, so the row does not grow when paused.
+    cmdPausar->setMinimumWidth(
+        cmdPausar->sizeHint().width() - cmdPausar->fontMetrics().horizontalAdvance(cmdPausar->text()) +
+        cmdPausar->fontMetrics().horizontalAdvance(QStringLiteral("Continuar")));
     cmdLimpar = new QPushButton(QStringLiteral("Limpar"), this);
     cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
     connect(cmdLimpar, &QPushButton::clicked, this, [this] {
