@@ -44,6 +44,7 @@ constexpr char kGarble = 0x5A;
 // The reason a chip stopped, told by simavr's messages: each chip's thread keeps the last
 // one it saw here, for the chip to read when its program has crashed.
 thread_local QByteArray t_crashMessage;
+thread_local bool t_crashed = false;
 
 // simavr writes its messages to stdout; the simulator's stdout carries the pty's path, so only
 // errors are kept, on stderr. The messages that tell why a program crashed are kept for the
@@ -55,6 +56,7 @@ void QuietLogger(avr_t*, const int level, const char* format, va_list ap) {
     const QByteArray message(text);
     if (message.contains("CORE: ***")) {
         t_crashMessage = message;
+        t_crashed = true;
         return;
     }
     if (message.contains("avr_sadly_crashed")) return; // the chip reports the crash itself
@@ -62,9 +64,11 @@ void QuietLogger(avr_t*, const int level, const char* format, va_list ap) {
     std::fputs(text, stderr);
 }
 
-// The Portuguese reason for a crash, from simavr's message (pc: the byte address where the
-// program stopped, for a message that names none).
-QString PortugueseCrashReason(const QByteArray& message, quint32 pc) {
+// The Portuguese reason for a crash, from simavr's message. Without one the program ran off
+// the end of the flash (pc: the last instruction's byte address, flashEnd: the flash's last
+// byte, codeEnd: the end of the image loaded) or stopped at pc for a reason not told.
+QString PortugueseCrashReason(const QByteArray& message, quint32 pc, quint32 flashEnd,
+                              quint32 codeEnd) {
     const QString text = QString::fromLatin1(message);
     const auto hex = [](const QString& digits) {
         return QStringLiteral("0x") + digits.toUpper().rightJustified(4, QLatin1Char('0'));
@@ -81,6 +85,10 @@ QString PortugueseCrashReason(const QByteArray& message, quint32 pc) {
             .arg(m.captured(1) == QLatin1String("read") ? QString::fromUtf8("leitura")
                                                          : QString::fromUtf8("escrita"),
                  hex(m.captured(3)), hex(m.captured(2)));
+    if (pc + 2 > flashEnd)
+        return QString::fromUtf8("Programa parado: a execução chegou ao fim da memória flash (o "
+                                 "programa termina no endereço %1)")
+            .arg(hex(QString::number(codeEnd, 16)));
     return QString::fromUtf8("Programa parado: erro no endereço %1 do programa")
         .arg(hex(QString::number(pc, 16)));
 }
@@ -206,6 +214,8 @@ struct AvrCore::Impl {
         flags &= ~uint32_t(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
         avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
         xoff = false;
+        t_crashMessage.clear();
+        t_crashed = false;
         pendingIn.clear();
         out.clear();
         programBaud = 0;
@@ -261,15 +271,21 @@ struct AvrCore::Impl {
         }
         const quint64 target = avr->cycle + quint64(clockHz) * quint64(kSlice.count()) / 1000000;
         int state = avr->state;
+        avr_flashaddr_t pc = avr->pc;
         while (avr->cycle < target) {
+            pc = avr->pc;
             state = avr_run(avr);
+            // An illegal instruction stops the program as well: simavr would go on past it.
+            if (t_crashed) state = cpu_Crashed;
             if (state == cpu_Done || state == cpu_Crashed) break;
         }
         programBaud = (avr->data[kUbrrl] || avr->data[kUbrrhUcsrc]) ? Baud() : 0;
         Publish();
         if (state == cpu_Crashed) {
-            const QString reason = PortugueseCrashReason(t_crashMessage, avr->pc);
+            const QString reason =
+                PortugueseCrashReason(t_crashMessage, pc, avr->flashend, avr->codeend + 1);
             t_crashMessage.clear();
+            t_crashed = false;
             std::lock_guard lock(mutex);
             crashReason = reason;
             AvrCore* core = q;

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 // "Placa simulada" in the IDE: the port menu's simulated board runs the program that
@@ -109,6 +113,59 @@ private slots:
         w.cmdResetOffClick();
         QTRY_VERIFY2(placa.lblEstado->text().startsWith(QStringLiteral("Programa parado")),
                      qPrintable(placa.lblEstado->text()));
+        // Held in reset, the chip drives nothing: the LED's pin shows as an input again.
+        QTRY_COMPARE(placa.ShownPins()[0].ddr, quint8(0));
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    // The pins window is a window of its own: not kept above the IDE, clear of its tool bar,
+    // and usable beside the modal terminal, where its Reset shows an effect.
+    void pinsWindowBesideTheTerminal() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        frmPlaca& placa = *w.BoardForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&placa));
+        QVERIFY(!placa.windowHandle()->transientParent());
+        QVERIFY(!placa.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const auto* bar = Part<QWidget>(w, "SpeedBar");
+        const QRect barOnScreen(bar->mapToGlobal(QPoint()), QSize(w.width(), bar->height()));
+        QVERIFY(!placa.frameGeometry().intersects(barOnScreen));
+        QVERIFY(placa.screen()->availableGeometry().contains(placa.frameGeometry()));
+
+        QSignalSpy pressed(placa.cmdReset, &QPushButton::clicked);
+        bool terminalShown = false;
+        QTimer::singleShot(0, &placa, [&] {
+            terminalShown = w.TerminalForm()->isVisible();
+            // Through the window system, where a modal window blocks the windows it owns.
+            QTest::mouseClick(placa.windowHandle(), Qt::LeftButton, {},
+                              placa.cmdReset->mapTo(&placa, placa.cmdReset->rect().center()));
+            w.TerminalForm()->cmdEndClick();
+        });
+        w.cmdTerminalClick();
+        QVERIFY(terminalShown);
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    // A program that crashed says why in the pins window, until the reset is held.
+    void crashReasonInThePinsWindow() {
+        m_dir->Write(SimulatedBoard::FlashFile(), QByteArray("\x01\x00", 2));
+        m_dir->Write(SimulatedBoard::BoardFile(), "M8");
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        frmPlaca& placa = *w.BoardForm();
+        w.cmdResetOnClick();
+        QTRY_COMPARE(placa.lblEstado->text(),
+                     QString::fromUtf8("Programa parado: instrução inválida (0x0001) no "
+                                       "endereço 0x0000 do programa"));
+        w.cmdResetOffClick();
+        QTRY_COMPARE(placa.lblEstado->text(),
+                     QStringLiteral("Programa parado (reset ou sem programa)"));
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 };
