@@ -61,7 +61,7 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     : Err(err), In(in), View(in.Lines, err),
       Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
     Work.RestoreTarget(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
-                          TargetModel::TipoValue(in.TargetBoard));
+                       TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;

@@ -23,6 +23,6 @@ public:
 
 private:
     QList<std::pair<const char*, QByteArray>> m_saved; // each variable with its old value
-    QList<const char*> m_unset;                          // the variables that were not set
+    QList<const char*> m_unset;                        // the variables that were not set
     bool m_done = false;
 };

@@ -73,17 +73,19 @@ QString PortugueseCrashReason(const QByteArray& message, quint32 pc, quint32 fla
     const auto hex = [](const QString& digits) {
         return QStringLiteral("0x") + digits.toUpper().rightJustified(4, QLatin1Char('0'));
     };
-    static const QRegularExpression opcode(QStringLiteral("\\*\\*\\* ([0-9a-f]+): .*O=([0-9a-f]+)"));
+    static const QRegularExpression opcode(
+        QStringLiteral("\\*\\*\\* ([0-9a-f]+): .*O=([0-9a-f]+)"));
     static const QRegularExpression access(
         QStringLiteral("Invalid (read|write) address PC=([0-9a-f]+) .*Address ([0-9a-f]+)"));
     if (const QRegularExpressionMatch m = opcode.match(text); m.hasMatch())
-        return QString::fromUtf8("Programa parado: instrução inválida (%1) no endereço %2 do programa")
+        return QString::fromUtf8(
+                   "Programa parado: instrução inválida (%1) no endereço %2 do programa")
             .arg(hex(m.captured(2)), hex(m.captured(1)));
     if (const QRegularExpressionMatch m = access.match(text); m.hasMatch())
         return QString::fromUtf8("Programa parado: %1 inválida da memória no endereço %2 "
                                  "(instrução no endereço %3 do programa)")
             .arg(m.captured(1) == QLatin1String("read") ? QString::fromUtf8("leitura")
-                                                         : QString::fromUtf8("escrita"),
+                                                        : QString::fromUtf8("escrita"),
                  hex(m.captured(3)), hex(m.captured(2)));
     if (pc + 2 > flashEnd)
         return QString::fromUtf8("Programa parado: a execução chegou ao fim da memória flash (o "

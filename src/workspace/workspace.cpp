@@ -70,8 +70,7 @@ void Workspace::ChangeTarget(const std::function<void()>& change) {
     const Board board = m_target.SelectedBoard();
     const bool basic = m_target.BasicChecked();
     change();
-    if (m_target.SelectedBoard() != board || m_target.BasicChecked() != basic)
-        m_compilado = false;
+    if (m_target.SelectedBoard() != board || m_target.BasicChecked() != basic) m_compilado = false;
 }
 
 void Workspace::SelectBoard(Board board) {

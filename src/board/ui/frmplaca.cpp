@@ -91,9 +91,10 @@ void frmPlaca::Refresh() {
     const bool running = m_simulator->Running();
     // A crashed program says why it stopped.
     const QString crash = running ? QString() : m_simulator->CrashReason();
-    const QString estado = running           ? QStringLiteral("Programa em execução")
-                           : crash.isEmpty() ? QStringLiteral("Programa parado (reset ou sem programa)")
-                                             : crash;
+    const QString estado = running ? QStringLiteral("Programa em execução")
+                           : crash.isEmpty()
+                               ? QStringLiteral("Programa parado (reset ou sem programa)")
+                               : crash;
     const auto same = [](const BoardSimulator::PortPins& a, const BoardSimulator::PortPins& b) {
         return a.ddr == b.ddr && a.latch == b.latch && a.level == b.level;
     };

@@ -54,7 +54,8 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     cmdPausar->setCheckable(true);
     // Wide enough for "Continuar" from the start, so the row does not grow when paused.
     cmdPausar->setMinimumWidth(
-        cmdPausar->sizeHint().width() - cmdPausar->fontMetrics().horizontalAdvance(cmdPausar->text()) +
+        cmdPausar->sizeHint().width() -
+        cmdPausar->fontMetrics().horizontalAdvance(cmdPausar->text()) +
         cmdPausar->fontMetrics().horizontalAdvance(QStringLiteral("Continuar")));
     cmdLimpar = new QPushButton(QStringLiteral("Limpar"), this);
     cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));

@@ -11,7 +11,6 @@
 #include "common/vortanerror.h"
 #include "workspace/formlayout.h"
 
-
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
     ShowResetReleased(false);
