@@ -60,6 +60,9 @@ PortugueseSystemLocale::PortugueseSystemLocale() {
 void PortugueseSystemLocale::Done() {
     if (m_done) return;
     m_done = true;
+    // Qt reads the environment the first time the system locale is asked for: now, while it
+    // is still the Portuguese one.
+    QLocale::system();
     for (const char* name : std::as_const(m_unset))
         qunsetenv(name);
     for (const auto& [name, value] : std::as_const(m_saved))

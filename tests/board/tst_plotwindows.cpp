@@ -28,6 +28,20 @@
 
 #include <cmath>
 
+namespace {
+// A plot on the screen over its own data; "Limpar" empties the data, as the windows do.
+struct ShownPlot {
+    PlotData data;
+    PlotView view;
+    ShownPlot() {
+        view.SetData(&data);
+        QObject::connect(&view, &PlotView::ClearRequested, &view, [this] { data.Clear(true); });
+        view.resize(640, 400);
+        view.show();
+    }
+};
+} // namespace
+
 // The terminal's views and tools (hex, time, log, line and file sending, the plot) and the
 // debug window's plot, on a simulated AVR board behind the port.
 class TestPlotWindows : public QObject {
@@ -312,12 +326,9 @@ private slots:
     // The ticks stand at round values, the pause button says what a click does, and after
     // "Limpar" new data shows also without autoescala.
     void plotControls() {
-        PlotData data;
-        PlotView view;
-        view.SetData(&data);
-        connect(&view, &PlotView::ClearRequested, &view, [&] { data.Clear(true); });
-        view.resize(640, 400);
-        view.show();
+        ShownPlot shown;
+        PlotData& data = shown.data;
+        PlotView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         for (int i = 0; i < 50; ++i)
             data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 17 + i * 9.27);
@@ -359,12 +370,9 @@ private slots:
     // Zoomed without autoescala, cleared, then autoescala again: the plot on the screen is
     // the plot as drawn afresh, with nothing left of the old labels and grid lines.
     void noRemnantsOnTheScreen() {
-        PlotData data;
-        PlotView view;
-        view.SetData(&data);
-        connect(&view, &PlotView::ClearRequested, &view, [&] { data.Clear(true); });
-        view.resize(640, 400);
-        view.show();
+        ShownPlot shown;
+        PlotData& data = shown.data;
+        PlotView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         for (int i = 0; i < 100; ++i)
             data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 1000 + (i * 37) % 500);

@@ -13,6 +13,12 @@
 
 // Where the program keeps its settings, tools and temporary files: beside the executable,
 // unless that is an installed location or a folder it cannot write.
+// LC_TIME as the test was started with, before the Portuguese locale was prepared.
+namespace {
+QByteArray g_lcTimeBefore;
+bool g_lcTimeWasSet = false;
+} // namespace
+
 class TestProgramDir : public QObject {
     Q_OBJECT
 
@@ -136,11 +142,6 @@ private slots:
 
 // The test's application object is made as the program makes its own, so the locale Qt reads
 // at that moment is the one the program gets.
-namespace {
-QByteArray g_lcTimeBefore;
-bool g_lcTimeWasSet = false;
-} // namespace
-
 int main(int argc, char* argv[]) {
     g_lcTimeWasSet = qEnvironmentVariableIsSet("LC_TIME");
     g_lcTimeBefore = qgetenv("LC_TIME");

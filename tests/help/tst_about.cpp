@@ -79,7 +79,9 @@ private slots:
         frmAbout about(QString{});
         about.show();
         const QRect screen = about.screen()->geometry();
-        const QRect outer(about.pos(), frmAbout::kDesignOuterSize);
+        const QRect outer = about.frameGeometry().size() != about.size()
+                                ? about.frameGeometry()
+                                : QRect(about.pos(), frmAbout::kDesignOuterSize);
         VERIFY_CMP(qAbs(outer.center().x() - screen.center().x()), <=, 1);
         VERIFY_CMP(qAbs(outer.center().y() - screen.center().y()), <=, 1);
     }

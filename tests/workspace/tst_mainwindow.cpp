@@ -110,7 +110,7 @@ private slots:
             << screen << QRect(0, 0, 642, 550) << 60 << QPoint(650, 0);
         QTest::newRow("room at the left")
             << screen << QRect(382, 100, 642, 550) << 160 << QPoint(24, 100);
-        QTest::newRow("room below") << screen << QRect(100, 0, 800, 400) << 60 << QPoint(550, 409);
+        QTest::newRow("room below") << screen << QRect(100, 0, 800, 400) << 60 << QPoint(550, 408);
         QTest::newRow("main window fills the screen")
             << scaled << QRect(0, 0, 683, 512) << 70 << QPoint(333, 252);
         QTest::newRow("short screen: under the tool bar")

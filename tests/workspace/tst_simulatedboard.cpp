@@ -36,6 +36,15 @@ class TestSimulatedBoard : public QObject {
             std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs, nullptr, m_sim.get());
         m_window->show();
     }
+    // A window on the simulated VT M8 with C, its pins window shown.
+    MainWindow& SimulatedM8() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        return w;
+    }
     void ProgramM8(const QString& program) {
         MainWindow& w = *m_window;
         w.mnuCClick();
@@ -59,11 +68,7 @@ private slots:
     // Compila e Grava, then the terminal's Libera Reset shows the greeting; holding the reset
     // stops the program. The choice and the program survive a restart of the IDE.
     void greetingInTheTerminal() {
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         QVERIFY(Part<QAction>(w, "mnuSimulada")->isChecked());
         QVERIFY(w.BoardForm() && w.BoardForm()->isVisible());
         ProgramM8(QStringLiteral("greeting"));
@@ -90,11 +95,7 @@ private slots:
     // The pins window follows the blink program's LED on PB0 and its reset button restarts
     // the program.
     void blinkingLed() {
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         ProgramM8(QStringLiteral("blink"));
         w.cmdResetOnClick();
         frmPlaca& placa = *w.BoardForm();
@@ -121,11 +122,7 @@ private slots:
     // The pins window is a window of its own: not kept above the IDE, clear of its tool bar,
     // and usable beside the modal terminal, where its Reset shows an effect.
     void pinsWindowBesideTheTerminal() {
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         frmPlaca& placa = *w.BoardForm();
         QVERIFY(QTest::qWaitForWindowExposed(&placa));
         QVERIFY(!placa.windowHandle()->transientParent());
@@ -153,16 +150,15 @@ private slots:
     void crashReasonInThePinsWindow() {
         m_dir->Write(SimulatedBoard::FlashFile(), QByteArray("\x01\x00", 2));
         m_dir->Write(SimulatedBoard::BoardFile(), "M8");
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         frmPlaca& placa = *w.BoardForm();
         w.cmdResetOnClick();
         QTRY_COMPARE(placa.lblEstado->text(),
                      QString::fromUtf8("Programa parado: instrução inválida (0x0001) no "
                                        "endereço 0x0000 do programa"));
+        // The reason's lines show whole: the window grew for them.
+        QTRY_VERIFY(placa.lblEstado->height() >=
+                    placa.lblEstado->heightForWidth(placa.lblEstado->width()));
         w.cmdResetOffClick();
         QTRY_COMPARE(placa.lblEstado->text(),
                      QStringLiteral("Programa parado (reset ou sem programa)"));

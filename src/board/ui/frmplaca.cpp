@@ -104,7 +104,11 @@ void frmPlaca::Refresh() {
     if (!changed) return;
     m_pins = pins;
     m_running = running;
-    lblEstado->setText(estado);
+    if (lblEstado->text() != estado) {
+        lblEstado->setText(estado);
+        // A crash's reason takes more lines: the window grows to show it whole.
+        if (const int h = heightForWidth(width()); h > height()) resize(width(), h);
+    }
     m_leds->update();
 }
 
