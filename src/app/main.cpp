@@ -9,7 +9,10 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    // Qt reads the locale of the dates and numbers its dialogs show as the application is made.
+    PortugueseSystemLocale portuguese;
     QApplication app(argc, argv);
+    portuguese.Done();
     QApplication::setApplicationName(QStringLiteral("Compilador Vortan"));
     QApplication::setApplicationVersion(QStringLiteral(VORTAN_VERSION));
     // The desktop finds the launcher and the icon by these names (vortan.desktop).

@@ -2,6 +2,7 @@
 
 #include "common/target.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -33,6 +34,8 @@ public:
     virtual bool ReadPins(Pins& pins) const = 0;
     // The board's program is running (not held in reset, not stopped).
     virtual bool Running() const = 0;
+    // Why the board's program stopped when it crashed, in Portuguese; empty otherwise.
+    virtual QString CrashReason() const = 0;
     // The reset button on the board: the program starts over.
     virtual void PressReset() = 0;
 };

@@ -60,8 +60,8 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
                            QTextStream& err)
     : Err(err), In(in), View(in.Lines, err),
       Work(in.Dir, debugMode, View.Dialog(), View, nullptr, false) {
-    Work.Target().Restore(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
-                          TargetModel::TipoValue(in.TargetBoard));
+    Work.RestoreTarget(in.Basic ? QStringLiteral("BASIC") : QStringLiteral("C"),
+                       TargetModel::TipoValue(in.TargetBoard));
     Work.Runner().SetNoticeHook([&err](const QString& text) { err << text << Qt::endl; });
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;

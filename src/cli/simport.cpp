@@ -55,6 +55,10 @@ void UsePort(SerialPort& port, const QString& portName, Board board, const QStri
     }
     holder = std::make_unique<SimulatedBoard>(board, dir);
     SimulatedBoard* sim = holder.get();
+    // A program that crashes on the simulated chip says why, as the IDE's pins window does.
+    if (AvrCore* core = sim->Core())
+        QObject::connect(core, &AvrCore::Crashed, core,
+                         [](const QString& reason) { QTextStream(stderr) << reason << Qt::endl; });
     port.SetBackendFactory([sim] { return sim->MakeBackend(); });
     port.SetPortName(SimulatedBoard::DeviceName());
 }

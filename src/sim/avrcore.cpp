@@ -1,5 +1,7 @@
 #include "sim/avrcore.h"
 
+#include <QRegularExpression>
+
 #include <simavr/avr_eeprom.h>
 #include <simavr/avr_uart.h>
 #include <simavr/sim_avr.h>
@@ -41,12 +43,58 @@ constexpr char kGarble = 0x5A;
 // A byte on an 8N1 line: start bit, 8 data bits and stop bit.
 constexpr int kBitsPerByte = 10;
 
+// The reason a chip stopped, told by simavr's messages: each chip's thread keeps the last
+// one it saw here, for the chip to read when its program has crashed.
+thread_local QByteArray t_crashMessage;
+thread_local bool t_crashed = false;
+
 // simavr writes its messages to stdout; the simulator's stdout carries the pty's path, so only
-// errors are kept, on stderr.
+// errors are kept, on stderr. The messages that tell why a program crashed are kept for the
+// chip, which reports them in Portuguese, and are not printed.
 void QuietLogger(avr_t*, const int level, const char* format, va_list ap) {
     if (level > LOG_ERROR) return;
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, ap);
+    const QByteArray message(text);
+    if (message.contains("CORE: ***")) {
+        t_crashMessage = message;
+        t_crashed = true;
+        return;
+    }
+    if (message.contains("avr_sadly_crashed")) return; // the chip reports the crash itself
     std::fputs("simavr: ", stderr);
-    std::vfprintf(stderr, format, ap);
+    std::fputs(text, stderr);
+}
+
+// The Portuguese reason for a crash, from simavr's message. Without one the program ran off
+// the end of the flash (pc: the last instruction's byte address, flashEnd: the flash's last
+// byte, codeEnd: the end of the image loaded) or stopped at pc for a reason not told.
+QString PortugueseCrashReason(const QByteArray& message, quint32 pc, quint32 flashEnd,
+                              quint32 codeEnd) {
+    const QString text = QString::fromLatin1(message);
+    const auto hex = [](const QString& digits) {
+        return QStringLiteral("0x") + digits.toUpper().rightJustified(4, QLatin1Char('0'));
+    };
+    static const QRegularExpression opcode(
+        QStringLiteral("\\*\\*\\* ([0-9a-f]+): .*O=([0-9a-f]+)"));
+    static const QRegularExpression access(
+        QStringLiteral("Invalid (read|write) address PC=([0-9a-f]+) .*Address ([0-9a-f]+)"));
+    if (const QRegularExpressionMatch m = opcode.match(text); m.hasMatch())
+        return QString::fromUtf8(
+                   "Programa parado: instrução inválida (%1) no endereço %2 do programa")
+            .arg(hex(m.captured(2)), hex(m.captured(1)));
+    if (const QRegularExpressionMatch m = access.match(text); m.hasMatch())
+        return QString::fromUtf8("Programa parado: %1 inválida da memória no endereço %2 "
+                                 "(instrução no endereço %3 do programa)")
+            .arg(m.captured(1) == QLatin1String("read") ? QString::fromUtf8("leitura")
+                                                        : QString::fromUtf8("escrita"),
+                 hex(m.captured(3)), hex(m.captured(2)));
+    if (pc + 2 > flashEnd)
+        return QString::fromUtf8("Programa parado: a execução chegou ao fim da memória flash (o "
+                                 "programa termina no endereço %1)")
+            .arg(hex(QString::number(codeEnd, 16)));
+    return QString::fromUtf8("Programa parado: erro no endereço %1 do programa")
+        .arg(hex(QString::number(pc, 16)));
 }
 
 const char* McuName(AvrCore::Chip chip) {
@@ -89,6 +137,7 @@ struct AvrCore::Impl {
     std::atomic<int> hostRate{4800};
     std::atomic<int> programBaud{0};
     std::atomic<bool> running{false};
+    QString crashReason; // under mutex: why the program stopped, empty unless it crashed
     std::atomic<quint32> pins[3] = {}; // B, C, D: pin | ddr << 8 | port << 16
 
     // The chip's memories as the program last left them, under mutex: taken when a run is
@@ -185,6 +234,8 @@ struct AvrCore::Impl {
         flags &= ~uint32_t(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
         avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
         xoff = false;
+        t_crashMessage.clear();
+        t_crashed = false;
         pendingIn.clear();
         out.clear();
         programBaud = 0;
@@ -264,6 +315,13 @@ struct AvrCore::Impl {
         }
     }
 
+    // A chip held in reset drives no pin: every pin is an input, and with nothing on the
+    // board pulling it, reads low.
+    void ReleasePins() {
+        for (std::atomic<quint32>& p : pins)
+            p = 0;
+    }
+
     // Runs one slice of simulated time; false when the program has stopped for good.
     bool RunSlice() {
         const bool rateOk = SameRate(Baud(), hostRate);
@@ -274,14 +332,34 @@ struct AvrCore::Impl {
         }
         const quint64 target = avr->cycle + quint64(clockHz) * quint64(kSlice.count()) / 1000000;
         int state = avr->state;
+        avr_flashaddr_t pc = avr->pc;
         while (avr->cycle < target) {
+            pc = avr->pc;
             state = avr_run(avr);
             PaceUart();
+            // An illegal instruction stops the program as well: simavr would go on past it.
+            if (t_crashed) state = cpu_Crashed;
             if (state == cpu_Done || state == cpu_Crashed) break;
         }
         programBaud = (avr->data[kUbrrl] || avr->data[kUbrrhUcsrc]) ? Baud() : 0;
         Publish();
         TakeWrites();
+        if (state == cpu_Crashed) {
+            const QString reason =
+                PortugueseCrashReason(t_crashMessage, pc, avr->flashend, avr->codeend + 1);
+            t_crashMessage.clear();
+            t_crashed = false;
+            std::lock_guard lock(mutex);
+            crashReason = reason;
+            AvrCore* core = q;
+            const quint64 gen = runGeneration;
+            QMetaObject::invokeMethod(
+                q,
+                [core, gen, reason] {
+                    if (core->m_impl->generation == gen) emit core->Crashed(reason);
+                },
+                Qt::QueuedConnection);
+        }
         return state != cpu_Done && state != cpu_Crashed;
     }
 
@@ -291,6 +369,7 @@ struct AvrCore::Impl {
             if (stopPending) {
                 stopPending = false;
                 active = false;
+                ReleasePins();
             }
             if (startPending) {
                 startPending = false;
@@ -385,6 +464,7 @@ void AvrCore::Start(const QByteArray& flash, const QByteArray& eeprom) {
         m_impl->eeprom = eeprom;
         m_impl->stopPending = false;
         m_impl->startPending = true;
+        m_impl->crashReason.clear();
         ++m_impl->generation;
         m_impl->input.clear();
         m_impl->running = !flash.isEmpty();
@@ -397,15 +477,22 @@ void AvrCore::Stop() {
         std::lock_guard lock(m_impl->mutex);
         m_impl->startPending = false;
         m_impl->stopPending = true;
+        m_impl->crashReason.clear();
         ++m_impl->generation;
         m_impl->input.clear();
         m_impl->running = false;
+        m_impl->ReleasePins();
     }
     m_impl->wake.notify_all();
 }
 
 bool AvrCore::Running() const {
     return m_impl->running;
+}
+
+QString AvrCore::CrashReason() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->crashReason;
 }
 
 void AvrCore::Input(const QByteArray& bytes) {

@@ -44,6 +44,9 @@ public:
     // Holds the chip in reset: nothing runs until the next Start.
     void Stop();
     bool Running() const;
+    // Why the program stopped when it crashed (an illegal instruction, an access outside the
+    // memory), in Portuguese; empty while it runs or after a Stop.
+    QString CrashReason() const;
 
     // Bytes from the host to the program's receiver, taken as fast as the receiver can. The
     // host's rate decides whether they arrive intact.
@@ -72,6 +75,8 @@ signals:
     // The program wrote its EEPROM or its flash (WrittenMemories has the result). Emitted on
     // the owner's thread.
     void MemoryWritten();
+    // The program crashed; the reason as CrashReason gives it. Emitted on the owner's thread.
+    void Crashed(const QString& reason);
 
 private:
     struct Impl;

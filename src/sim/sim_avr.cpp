@@ -163,6 +163,9 @@ int RunAvrSim(const CommandLine::Parsed& p) {
     if (run) {
         core = std::make_unique<AvrCore>(chip, clockHz);
         board.SetCore(core.get());
+        QObject::connect(core.get(), &AvrCore::Crashed, [](const QString& reason) {
+            std::fprintf(stderr, "%s\n", qPrintable(reason));
+        });
     }
     PtyLink link(&board, wireTime);
     if (!link.Open()) {

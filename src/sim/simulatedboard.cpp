@@ -166,6 +166,10 @@ bool InProcessSimulator::Running() const {
     return m_board && m_board->Core() && m_board->Core()->Running();
 }
 
+QString InProcessSimulator::CrashReason() const {
+    return m_board && m_board->Core() ? m_board->Core()->CrashReason() : QString();
+}
+
 void InProcessSimulator::PressReset() {
     if (m_board && m_board->Avr()) m_board->Avr()->PressReset();
 }

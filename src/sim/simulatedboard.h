@@ -69,6 +69,7 @@ public:
     std::unique_ptr<PortBackend> Backend(Board board) override;
     bool ReadPins(Pins& pins) const override;
     bool Running() const override;
+    QString CrashReason() const override;
     void PressReset() override;
 
     SimulatedBoard* Current() const { return m_board.get(); }

@@ -60,3 +60,21 @@ FormLayout FormLayout::Compute(int w, int h, bool mostrandoErro, const PanelNeed
     l.Panel3 = QRect(p[0] + p[1], h - 71, p[2], 17);
     return l;
 }
+
+QPoint FormLayout::BesideMain(const QRect& main, int toolBarBottom, const QSize& outer,
+                              const QRect& room) {
+    const int lowest = room.bottom() + 1 - outer.height();
+    const int rightmost = room.right() + 1 - outer.width();
+    const auto onScreen = [&](QPoint at) {
+        at.setX(std::max(room.left(), std::min(at.x(), rightmost)));
+        at.setY(std::max(room.top(), std::min(at.y(), lowest)));
+        return at;
+    };
+    if (main.right() + kBesideGap + outer.width() <= room.right())
+        return onScreen({main.right() + 1 + kBesideGap, main.top()});
+    if (main.left() - kBesideGap - outer.width() >= room.left())
+        return onScreen({main.left() - kBesideGap - outer.width(), main.top()});
+    QPoint at = onScreen({main.right() + 1 - outer.width(), main.bottom() + 1 + kBesideGap});
+    at.setY(std::max(at.y(), toolBarBottom + kBesideGap));
+    return at;
+}

@@ -28,4 +28,14 @@ struct FormLayout {
     static std::array<int, 3> PanelWidths(int w, const PanelNeeds& needs);
     // The smallest outer width at which texts of these needs are read in full.
     static int WidthFor(const PanelNeeds& needs);
+
+    // Where a window that works beside the main window (the simulated board's pins) puts its
+    // frame of outer size `outer`: beside the main window's frame `main` (right, else left)
+    // where the available area `room` has space, else below it; where the main window fills
+    // the screen, as low as the screen allows but under the tool bar (its bottom edge at
+    // toolBarBottom), which holds the board's buttons. Always on the screen.
+    static QPoint BesideMain(const QRect& main, int toolBarBottom, const QSize& outer,
+                             const QRect& room);
+    // The space between such a window and the main window or its tool bar.
+    static constexpr int kBesideGap = 8;
 };

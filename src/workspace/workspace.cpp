@@ -60,9 +60,30 @@ void Workspace::Restore() {
     for (const char* leftover : {"up.bat", "output.txt", "code.tmp"})
         QFile::remove(dir.filePath(QString::fromLatin1(leftover)));
     m_dirFonte = m_settings.SourceDir();
-    m_target.Restore(m_settings.Language(), QString());
+    RestoreTarget(m_settings.Language(), QString());
     m_view.ShowRecentFiles(m_settings.RecentFiles());
-    m_target.SelectBoard(TargetModel::BoardFromTipo(m_settings.BoardType()));
+    SelectBoard(TargetModel::BoardFromTipo(m_settings.BoardType()));
+}
+
+// --- target
+
+void Workspace::ChangeTarget(const std::function<void()>& change) {
+    const Board board = m_target.SelectedBoard();
+    const bool basic = m_target.BasicChecked();
+    change();
+    if (m_target.SelectedBoard() != board || m_target.BasicChecked() != basic) m_compilado = false;
+}
+
+void Workspace::SelectBoard(Board board) {
+    ChangeTarget([&] { m_target.SelectBoard(board); });
+}
+
+void Workspace::SelectLanguage(bool basic) {
+    ChangeTarget([&] { m_target.SelectLanguage(basic); });
+}
+
+void Workspace::RestoreTarget(const QString& ling, const QString& tipo) {
+    ChangeTarget([&] { m_target.Restore(ling, tipo); });
 }
 
 std::array<bool, Workspace::kPortMenuItems>
@@ -474,6 +495,8 @@ bool Workspace::RefuseWhileBusy() {
 }
 
 void Workspace::UseSimulator(bool on) {
+    // Another board behind the port: what was built is built again for it before it is sent.
+    if (on != m_simulated) m_compilado = false;
     m_simulated = on;
     if (!on) {
         m_port->SetBackendFactory(nullptr);

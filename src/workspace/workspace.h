@@ -51,11 +51,20 @@ public:
     const QString& DirFonte() const { return m_dirFonte; }
     bool MostrandoErro() const { return m_mostrandoErro; }
     Settings& Config() { return m_settings; }
-    TargetModel& Target() { return m_target; }
+    // Read only: the board and language change through SelectBoard and SelectLanguage, which
+    // know that an image built for another target cannot be sent.
+    const TargetModel& Target() const { return m_target; }
     ToolRunner& Runner() { return m_runner; }
     MemoryImages& Images() { return m_images; }
     SerialPort& Port() { return *m_port; }
     bool ResetReleased() const { return m_resetReleased; }
+
+    // --- the target. A change of board or language makes the last image unusable: the next
+    // transfer builds again.
+    void SelectBoard(Board board);
+    void SelectLanguage(bool basic);
+    // The stored "LING" and "TIPO" values, as start-up restores them.
+    void RestoreTarget(const QString& ling, const QString& tipo);
 
     // --- start-up: leftovers of an earlier run removed, the target, the source folder and
     // the recent file restored from the settings.
@@ -202,6 +211,8 @@ private:
     void ShowReset(bool released);
     bool RefuseWhileBusy();
     void UseSimulator(bool on);
+    // Runs a change of the target; the image built for the old one is dropped.
+    void ChangeTarget(const std::function<void()>& change);
     Dialogs::FileSpec SourceDialogSpec(const QString& title) const;
     bool AskSave(int buttons);
 

@@ -10,6 +10,7 @@
 #include "support/verifycmp.h"
 
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -18,9 +19,28 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QValueAxis>
 #include <QtTest>
+
+#include <cmath>
+
+namespace {
+// A plot on the screen over its own data; "Limpar" empties the data, as the windows do.
+struct ShownPlot {
+    PlotData data;
+    PlotView view;
+    ShownPlot() {
+        view.SetData(&data);
+        QObject::connect(&view, &PlotView::ClearRequested, &view, [this] { data.Clear(true); });
+        view.resize(640, 400);
+        view.show();
+    }
+};
+} // namespace
 
 // The terminal's views and tools (hex, time, log, line and file sending, the plot) and the
 // debug window's plot, on a simulated AVR board behind the port.
@@ -260,6 +280,122 @@ private slots:
         QVERIFY(rows[1].startsWith("0,"));
         plot.Restart();
         QCOMPARE(plot.Packets(), 0);
+    }
+
+    // A user who scrolled back keeps his place while text arrives; at the end, the view
+    // follows the new text. The hex view does the same.
+    void receiveViewFollowsOnlyAtTheEnd() {
+        frmTerminal& t = Terminal();
+        QByteArray lines;
+        for (int i = 0; i < 300; ++i)
+            lines += "linha " + QByteArray::number(i) + "\r\n";
+        for (QPlainTextEdit* view : {t.Memo1, t.MemoHex}) {
+            if (view == t.MemoHex) t.cmdHex->click();
+            Receive(lines);
+            QScrollBar* bar = view->verticalScrollBar();
+            VERIFY_CMP(bar->maximum(), >, 0);
+            QCOMPARE(bar->value(), bar->maximum());
+            bar->setValue(0);
+            Receive("mais\r\n");
+            QCOMPARE(bar->value(), 0);
+            bar->setValue(bar->maximum());
+            Receive(lines);
+            QCOMPARE(bar->value(), bar->maximum());
+        }
+    }
+
+    void niceStep_data() {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<double>("step");
+        QTest::newRow("454.4 in 5") << 454.4 << 5 << 100.0;
+        QTest::newRow("1 in 5") << 1.0 << 5 << 0.2;
+        QTest::newRow("7 in 5") << 7.0 << 5 << 2.0;
+        QTest::newRow("3 in 10") << 3.0 << 10 << 0.5;
+        QTest::newRow("exactly 1000 in 10") << 1000.0 << 10 << 100.0;
+        QTest::newRow("0.03 in 4") << 0.03 << 4 << 0.01;
+        QTest::newRow("empty range") << 0.0 << 5 << 1.0;
+    }
+    void niceStep() {
+        QFETCH(double, span);
+        QFETCH(int, ticks);
+        QFETCH(double, step);
+        QCOMPARE(PlotView::NiceStep(span, ticks), step);
+    }
+
+    // The ticks stand at round values, the pause button says what a click does, and after
+    // "Limpar" new data shows also without autoescala.
+    void plotControls() {
+        ShownPlot shown;
+        PlotData& data = shown.data;
+        PlotView& view = shown.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < 50; ++i)
+            data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 17 + i * 9.27);
+        view.Refresh();
+        auto* x = static_cast<QValueAxis*>(view.Chart()->axes(Qt::Horizontal).first());
+        auto* y = static_cast<QValueAxis*>(view.Chart()->axes(Qt::Vertical).first());
+        for (QValueAxis* axis : {x, y}) {
+            QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+            const double step = axis->tickInterval();
+            const double leading = step / std::pow(10.0, std::floor(std::log10(step)));
+            QVERIFY2(qFuzzyCompare(leading, 1.0) || qFuzzyCompare(leading, 2.0) ||
+                         qFuzzyCompare(leading, 5.0),
+                     qPrintable(QString::number(step)));
+            QCOMPARE(axis->tickAnchor(), 0.0);
+        }
+
+        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Pausar"));
+        view.cmdPausar->click();
+        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Continuar"));
+        view.cmdPausar->click();
+        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Pausar"));
+
+        view.chkAutoescala->setChecked(false);
+        view.cmdLimpar->click();
+        view.Refresh();
+        for (int i = 0; i < 50; ++i)
+            data.Append(0, 100 + i * 0.1, 5000 + i);
+        view.Refresh();
+        VERIFY_CMP(x->min(), <=, 100.0);
+        VERIFY_CMP(x->max(), >=, 104.9);
+        VERIFY_CMP(y->min(), <=, 5000.0);
+        VERIFY_CMP(y->max(), >=, 5049.0);
+        // Fitted once: from then on the axes stay where the user keeps them.
+        data.Append(0, 200, 0);
+        view.Refresh();
+        VERIFY_CMP(x->max(), <, 200.0);
+    }
+
+    // Zoomed without autoescala, cleared, then autoescala again: the plot on the screen is
+    // the plot as drawn afresh, with nothing left of the old labels and grid lines.
+    void noRemnantsOnTheScreen() {
+        ShownPlot shown;
+        PlotData& data = shown.data;
+        PlotView& view = shown.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < 100; ++i)
+            data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 1000 + (i * 37) % 500);
+        view.Refresh();
+        QTest::qWait(100);
+        view.chkAutoescala->setChecked(false);
+        view.Chart()->zoomIn(QRectF(view.Chart()->plotArea().adjusted(40, 30, -60, -50)));
+        QTest::qWait(100);
+        view.cmdLimpar->click();
+        view.chkAutoescala->setChecked(true);
+        for (int i = 0; i < 10; ++i)
+            data.Append(0, i * 0.1, i);
+        view.Refresh();
+        QChartView* chart = view.View();
+        const auto onScreen = [chart] {
+            return chart->screen()
+                ->grabWindow(chart->window()->winId())
+                .copy(QRect(chart->mapTo(chart->window(), QPoint(0, 0)), chart->size()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage drawn = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTRY_COMPARE(onScreen(), drawn);
     }
 };
 

@@ -2,8 +2,10 @@
 #include "common/qttranslations.h"
 #include "support/testfiles.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +13,12 @@
 
 // Where the program keeps its settings, tools and temporary files: beside the executable,
 // unless that is an installed location or a folder it cannot write.
+// LC_TIME as the test was started with, before the Portuguese locale was prepared.
+namespace {
+QByteArray g_lcTimeBefore;
+bool g_lcTimeWasSet = false;
+} // namespace
+
 class TestProgramDir : public QObject {
     Q_OBJECT
 
@@ -111,6 +119,18 @@ private slots:
                  m_root.filePath(QStringLiteral("stage/usr/share/vortan/")));
     }
 
+    // The dates and sizes Qt's file dialogs show come from the system locale: Portuguese,
+    // whatever the desktop's, while the environment the tools inherit stays the user's.
+    void datesAndNumbersInPortuguese() {
+        const QLocale system = QLocale::system();
+        QCOMPARE(system.toString(QDate(2026, 12, 13), QLocale::ShortFormat),
+                 QStringLiteral("13/12/2026"));
+        QCOMPARE(system.toString(1.5), QStringLiteral("1,5"));
+        QCOMPARE(system.formattedDataSize(2048000), QStringLiteral("1,95 MiB"));
+        QCOMPARE(qEnvironmentVariableIsSet("LC_TIME"), g_lcTimeWasSet);
+        QCOMPARE(qgetenv("LC_TIME"), g_lcTimeBefore);
+    }
+
     // Qt's own texts (file dialogs, the editor's menu) in Portuguese.
     void qtTextsInPortuguese() {
         if (!InstallQtTranslations()) QSKIP("Qt's pt_BR translations are not installed");
@@ -120,5 +140,15 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgramDir)
+// The test's application object is made as the program makes its own, so the locale Qt reads
+// at that moment is the one the program gets.
+int main(int argc, char* argv[]) {
+    g_lcTimeWasSet = qEnvironmentVariableIsSet("LC_TIME");
+    g_lcTimeBefore = qgetenv("LC_TIME");
+    PortugueseSystemLocale portuguese;
+    QCoreApplication app(argc, argv);
+    portuguese.Done();
+    TestProgramDir test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_programdir.moc"

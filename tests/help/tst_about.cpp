@@ -1,10 +1,12 @@
 #include "common/ui/frmmessage.h"
 #include "help/fileversion.h"
 #include "help/ui/frmabout.h"
+#include "support/verifycmp.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +70,20 @@ private slots:
         QCOMPARE(about.lblEmail->Target().scheme(), QStringLiteral("mailto"));
         QVERIFY(about.lblInternet->Target().scheme().startsWith(QLatin1String("http")));
         QCOMPARE(about.cmdOK->size(), QSize(49, 49));
+    }
+
+    // The box (the splash as well) stands in the middle of its screen at every scale, not at a
+    // fixed place that only a 1024 x 768 screen at 100 % puts in the middle. Until the window
+    // manager has framed it, its frame is the design's.
+    void centredOnTheScreen() {
+        frmAbout about(QString{});
+        about.show();
+        const QRect screen = about.screen()->geometry();
+        const QRect outer = about.frameGeometry().size() != about.size()
+                                ? about.frameGeometry()
+                                : QRect(about.pos(), frmAbout::kDesignOuterSize);
+        VERIFY_CMP(qAbs(outer.center().x() - screen.center().x()), <=, 1);
+        VERIFY_CMP(qAbs(outer.center().y() - screen.center().y()), <=, 1);
     }
 
     void closeDelay_data() {

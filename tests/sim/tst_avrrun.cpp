@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -256,6 +257,10 @@ private slots:
         }
         QCOMPARE(levels.size(), 2);
         ResetControl::Hold(b.port, true);
+        // Held in reset, the chip drives no pin: each reads as an input, not as the last
+        // level the program left on it.
+        for (const BoardSimulator::PortPins& port : b.core.CurrentPins())
+            QCOMPARE(port.ddr, quint8(0));
         const AvrCore::Pins before = b.core.CurrentPins();
         QTest::qWait(300);
         QCOMPARE(b.core.CurrentPins()[0].latch, before[0].latch);
@@ -294,6 +299,60 @@ private slots:
         const QByteArray memory =
             file == SimulatedBoard::FlashFile() ? sim.Avr()->Flash() : sim.Avr()->Eeprom();
         QCOMPARE(!memory.isEmpty(), loaded);
+    }
+
+    // A program that crashes says why, in Portuguese: an illegal instruction (erased flash
+    // reached), a read or a write outside the memory.
+    void crashReason_data() {
+        QTest::addColumn<QByteArray>("flash");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("illegal instruction")
+            << QByteArray("\x00\x00\x01\x00", 4)
+            << QString::fromUtf8(
+                   "Programa parado: instrução inválida (0x0001) no endereço 0x0002 do programa");
+        QTest::newRow("ran into the erased flash")
+            << QByteArray("\x00\x00\x00\x00\x00\x00", 6)
+            << QString::fromUtf8("Programa parado: a execução chegou ao fim da memória flash (o "
+                                 "programa termina no endereço 0x0006)");
+        QTest::newRow("read outside the memory")
+            << QByteArray("\x80\x91\x00\x10", 4)
+            << QString::fromUtf8("Programa parado: leitura inválida da memória no endereço "
+                                 "0x1000 (instrução no endereço 0x0000 do programa)");
+        QTest::newRow("write outside the memory")
+            << QByteArray("\x80\x93\x00\x10", 4)
+            << QString::fromUtf8("Programa parado: escrita inválida da memória no endereço "
+                                 "0x1000 (instrução no endereço 0x0000 do programa)");
+    }
+    void crashReason() {
+        QFETCH(QByteArray, flash);
+        QFETCH(QString, reason);
+        AvrCore core(AvrCore::Chip::M8);
+        QSignalSpy crashed(&core, &AvrCore::Crashed);
+        core.Start(flash, {});
+        QTRY_COMPARE(crashed.size(), 1);
+        QCOMPARE(crashed[0][0].toString(), reason);
+        QCOMPARE(core.CrashReason(), reason);
+        QTRY_VERIFY(!core.Running());
+        // Held in reset, the program is no longer crashed: it is stopped.
+        core.Stop();
+        QCOMPARE(core.CrashReason(), QString());
+    }
+
+    // The command line's simulated board says it on stderr, in Portuguese only.
+    void crashReasonThroughCli() {
+        AvrToolDir dir;
+        dir.Write(QStringLiteral("placa-simulada.flash"), QByteArray("\x01\x00", 2));
+        dir.Write(QStringLiteral("placa-simulada.placa"), "M8");
+        QProcess terminal;
+        terminal.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
+                       {"--dir", dir.Path(), "terminal", "--port", "sim"});
+        QByteArray err;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (err += terminal.readAllStandardError()).contains("instrução inválida"),
+            err.constData(), 10000);
+        QVERIFY2(!err.contains("Invalid"), err.constData());
+        terminal.closeWriteChannel();
+        QVERIFY(terminal.waitForFinished(5000));
     }
 
     // End to end: vortan-cli programs a C build (the stand-in linker hands over the

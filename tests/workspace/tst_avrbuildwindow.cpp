@@ -25,6 +25,9 @@ private slots:
     void basicTranslatorError();
     void cLinkerError();
     void refusedWithoutBoard();
+    void heldBuildKeyBuildsOnce();
+    void targetChangeDropsTheImage_data();
+    void targetChangeDropsTheImage();
 
 private:
     std::unique_ptr<AvrToolDir> m_dir;
@@ -88,3 +91,45 @@ void TestAvrBuildWindow::refusedWithoutBoard() {
 
 QTEST_MAIN(TestAvrBuildWindow)
 #include "tst_avrbuildwindow.moc"
+
+void TestAvrBuildWindow::targetChangeDropsTheImage_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("stillBuilt");
+    QTest::newRow("another board") << "mnuVTM16" << false;
+    QTest::newRow("another language") << "mnuC" << false;
+    QTest::newRow("same board again") << "mnuVTM8" << true;
+    QTest::newRow("same language again") << "mnuBASIC" << true;
+}
+
+// An image built for the VT M8 in BASIC must not go to a VT M16 or be taken for a C build:
+// "Compila e Grava" builds again after the board or the language changed.
+void TestAvrBuildWindow::targetChangeDropsTheImage() {
+    QFETCH(QString, item);
+    QFETCH(bool, stillBuilt);
+    MainWindow& w = *m_window;
+    w.mnuBASICClick();
+    w.mnuVTM8Click();
+    Part<ColorMemo>(w, "RichEdit1")->SetLines({"X = 1", "'uso 200 10 0", "'hex 000003:1234"});
+    w.cmdCompilaM8Click();
+    QVERIFY(w.Work().Compilado());
+    Part<QAction>(w, item.toLatin1().constData())->trigger();
+    QCOMPARE(w.Work().Compilado(), stillBuilt);
+}
+
+// Holding F9 sends repeated presses: only the first builds; the repetitions neither build
+// again nor pop "A compilação ... está em andamento" boxes.
+void TestAvrBuildWindow::heldBuildKeyBuildsOnce() {
+    MainWindow& w = *m_window;
+    w.mnuBASICClick();
+    w.mnuVTM8Click();
+    auto* editor = Part<ColorMemo>(w, "RichEdit1");
+    editor->SetLines({"X = 1", "'uso 200 10 0", "'hex 000003:1234"});
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    editor->setFocus();
+    QTest::simulateEvent(editor, true, Qt::Key_F9, Qt::NoModifier, QString(), true);
+    QVERIFY(!w.Work().Compilado());
+    QTest::keyClick(editor, Qt::Key_F9);
+    QVERIFY(w.Work().Compilado());
+    QVERIFY(m_dialogs.Messages.isEmpty());
+}

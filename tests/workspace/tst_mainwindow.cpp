@@ -97,6 +97,33 @@ private slots:
         QCOMPARE(w.Work().DirFonte(), QString("/src/"));
     }
 
+    // The pins window goes beside the main window where there is room, else below it, and
+    // never over the tool bar with the board's buttons (the 150 % screen is 683 x 512).
+    void besideMain_data() {
+        QTest::addColumn<QRect>("room");
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<int>("toolBarBottom");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1024, 768);
+        const QRect scaled(0, 0, 683, 512);
+        QTest::newRow("room at the right")
+            << screen << QRect(0, 0, 642, 550) << 60 << QPoint(650, 0);
+        QTest::newRow("room at the left")
+            << screen << QRect(382, 100, 642, 550) << 160 << QPoint(24, 100);
+        QTest::newRow("room below") << screen << QRect(100, 0, 800, 400) << 60 << QPoint(550, 408);
+        QTest::newRow("main window fills the screen")
+            << scaled << QRect(0, 0, 683, 512) << 70 << QPoint(333, 252);
+        QTest::newRow("short screen: under the tool bar")
+            << QRect(0, 0, 683, 300) << QRect(0, 0, 683, 300) << 70 << QPoint(333, 78);
+    }
+    void besideMain() {
+        QFETCH(QRect, room);
+        QFETCH(QRect, main);
+        QFETCH(int, toolBarBottom);
+        QFETCH(QPoint, at);
+        QCOMPARE(FormLayout::BesideMain(main, toolBarBottom, QSize(350, 260), room), at);
+    }
+
     void layout() {
         const FormLayout l = FormLayout::Compute(800, 550, false);
         QCOMPARE(l.Panel1, QRect(0, 479, 498, 17));

@@ -1,18 +1,27 @@
 #include "board/serialport.h"
+#include "board/ui/debugplot.h"
 #include "board/ui/frmdebug.h"
+#include "board/ui/plotview.h"
+#include "common/ui/screenfit.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "sim/simbackend.h"
 #include "sim/vt1board.h"
 #include "support/scripteddialogs.h"
+#include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
 
 // The main window's serial commands on an in-process VT1 board.
 class TestMainWindowSerial : public QObject {
@@ -95,6 +104,36 @@ private slots:
         QVERIFY(Part<QAction>(*w, "mnuCOM1")->isChecked());
         QVERIFY(!Part<QAction>(*w, "mnuCOM2")->isChecked());
         w->Work().Port().Release(QStringLiteral("Download"));
+    }
+
+    // Switching the plot on grows the debug window: it stays on the screen, its plot sized to
+    // the room there is, "Salvar CSV...", "Limpar" and "Fechar" within reach.
+    void debugPlotStaysOnTheScreen() {
+        ScriptedDialogs dialogs;
+        Vt1Board board;
+        auto w = Window(dialogs, board);
+        // The port fails to open: the loop ends at once and the window stays, as it does
+        // after any port failure.
+        w->Work().Port().SetBackendFactory([&board] {
+            auto backend = std::make_unique<SimBackend>(&board);
+            backend->FailNextOpen(EACCES);
+            return backend;
+        });
+        w->show();
+        w->cmdDebugClick();
+        frmDebug& d = *w->DebugForm();
+        QTRY_COMPARE(dialogs.Messages.size(), 1);
+        QVERIFY(d.isVisible());
+        d.chkGrafico->setChecked(true);
+        const QRect room = d.screen()->availableGeometry();
+        QTRY_VERIFY2(d.Grafico->isVisible() &&
+                         room.contains(QRect(d.pos(), d.size() + ScreenFit::Frame(&d))),
+                     qPrintable(QStringLiteral("%1 x %2").arg(d.width()).arg(d.height())));
+        for (QWidget* part : {static_cast<QWidget*>(d.Grafico->cmdSalvarCsv),
+                              static_cast<QWidget*>(d.Grafico->Grafico->cmdLimpar),
+                              static_cast<QWidget*>(d.cmdFechar)})
+            QVERIFY(d.rect().contains(QRect(part->mapTo(&d, QPoint()), part->size())));
+        VERIFY_CMP(d.Grafico->Grafico->width(), >=, PlotView::kMinimumWidth);
     }
 
     void portErrorIsShownAndPortClosed() {

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 // "Placa simulada" in the IDE: the port menu's simulated board runs the program that
@@ -31,6 +35,15 @@ class TestSimulatedBoard : public QObject {
         m_window =
             std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs, nullptr, m_sim.get());
         m_window->show();
+    }
+    // A window on the simulated VT M8 with C, its pins window shown.
+    MainWindow& SimulatedM8() {
+        MakeWindow();
+        MainWindow& w = *m_window;
+        w.mnuCClick();
+        w.mnuVTM8Click();
+        w.mnuSimuladaClick();
+        return w;
     }
     void ProgramM8(const QString& program) {
         MainWindow& w = *m_window;
@@ -55,11 +68,7 @@ private slots:
     // Compila e Grava, then the terminal's Libera Reset shows the greeting; holding the reset
     // stops the program. The choice and the program survive a restart of the IDE.
     void greetingInTheTerminal() {
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         QVERIFY(Part<QAction>(w, "mnuSimulada")->isChecked());
         QVERIFY(w.BoardForm() && w.BoardForm()->isVisible());
         ProgramM8(QStringLiteral("greeting"));
@@ -86,11 +95,7 @@ private slots:
     // The pins window follows the blink program's LED on PB0 and its reset button restarts
     // the program.
     void blinkingLed() {
-        MakeWindow();
-        MainWindow& w = *m_window;
-        w.mnuCClick();
-        w.mnuVTM8Click();
-        w.mnuSimuladaClick();
+        MainWindow& w = SimulatedM8();
         ProgramM8(QStringLiteral("blink"));
         w.cmdResetOnClick();
         frmPlaca& placa = *w.BoardForm();
@@ -109,6 +114,54 @@ private slots:
         w.cmdResetOffClick();
         QTRY_VERIFY2(placa.lblEstado->text().startsWith(QStringLiteral("Programa parado")),
                      qPrintable(placa.lblEstado->text()));
+        // Held in reset, the chip drives nothing: the LED's pin shows as an input again.
+        QTRY_COMPARE(placa.ShownPins()[0].ddr, quint8(0));
+        QVERIFY(m_dialogs.Messages.isEmpty());
+    }
+
+    // The pins window is a window of its own: not kept above the IDE, clear of its tool bar,
+    // and usable beside the modal terminal, where its Reset shows an effect.
+    void pinsWindowBesideTheTerminal() {
+        MainWindow& w = SimulatedM8();
+        frmPlaca& placa = *w.BoardForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&placa));
+        QVERIFY(!placa.windowHandle()->transientParent());
+        QVERIFY(!placa.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const auto* bar = Part<QWidget>(w, "SpeedBar");
+        const QRect barOnScreen(bar->mapToGlobal(QPoint()), QSize(w.width(), bar->height()));
+        QVERIFY(!placa.frameGeometry().intersects(barOnScreen));
+        QVERIFY(placa.screen()->availableGeometry().contains(placa.frameGeometry()));
+
+        QSignalSpy pressed(placa.cmdReset, &QPushButton::clicked);
+        bool terminalShown = false;
+        QTimer::singleShot(0, &placa, [&] {
+            terminalShown = w.TerminalForm()->isVisible();
+            // Through the window system, where a modal window blocks the windows it owns.
+            QTest::mouseClick(placa.windowHandle(), Qt::LeftButton, {},
+                              placa.cmdReset->mapTo(&placa, placa.cmdReset->rect().center()));
+            w.TerminalForm()->cmdEndClick();
+        });
+        w.cmdTerminalClick();
+        QVERIFY(terminalShown);
+        QCOMPARE(pressed.count(), 1);
+    }
+
+    // A program that crashed says why in the pins window, until the reset is held.
+    void crashReasonInThePinsWindow() {
+        m_dir->Write(SimulatedBoard::FlashFile(), QByteArray("\x01\x00", 2));
+        m_dir->Write(SimulatedBoard::BoardFile(), "M8");
+        MainWindow& w = SimulatedM8();
+        frmPlaca& placa = *w.BoardForm();
+        w.cmdResetOnClick();
+        QTRY_COMPARE(placa.lblEstado->text(),
+                     QString::fromUtf8("Programa parado: instrução inválida (0x0001) no "
+                                       "endereço 0x0000 do programa"));
+        // The reason's lines show whole: the window grew for them.
+        QTRY_VERIFY(placa.lblEstado->height() >=
+                    placa.lblEstado->heightForWidth(placa.lblEstado->width()));
+        w.cmdResetOffClick();
+        QTRY_COMPARE(placa.lblEstado->text(),
+                     QStringLiteral("Programa parado (reset ou sem programa)"));
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 };

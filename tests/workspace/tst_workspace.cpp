@@ -1,5 +1,7 @@
 // The workspace without a window: the file commands with their save question, the exit
 // questions, and the command runner that lets one port or build command run at a time.
+#include "board/boardsimulator.h"
+#include "board/portbackend.h"
 #include "board/serialport.h"
 #include "common/inifile.h"
 #include "common/vortanerror.h"
@@ -36,6 +38,16 @@ struct Fixture {
         work->StartEmpty();
     }
     IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
+};
+
+// A simulated board that is never opened: the port only names it.
+class IdleSimulator : public BoardSimulator {
+public:
+    std::unique_ptr<PortBackend> Backend(Board) override { return nullptr; }
+    bool ReadPins(Pins&) const override { return false; }
+    bool Running() const override { return false; }
+    QString CrashReason() const override { return {}; }
+    void PressReset() override {}
 };
 
 const QString kQuestion = QStringLiteral("O código foi alterado, deseja salvar");
@@ -260,6 +272,43 @@ private slots:
         f.work->Run(QStringLiteral("Compile"), Workspace::Kind::Build,
                     [&] { f.work->SetCompilado(true); });
         QVERIFY(f.work->Compilado());
+    }
+
+    // The image is built for one board, language and port: changing any of them means the
+    // next transfer builds again. Choosing what is already chosen keeps it.
+    void targetChangeDropsTheImage_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stillBuilt");
+        QTest::newRow("board") << "board" << false;
+        QTest::newRow("same board") << "same board" << true;
+        QTest::newRow("language") << "language" << false;
+        QTest::newRow("same language") << "same language" << true;
+        QTest::newRow("stored target") << "restore" << false;
+        QTest::newRow("simulated board on the port") << "simulated" << false;
+        QTest::newRow("simulated board again") << "simulated again" << true;
+        QTest::newRow("real port after the simulated board") << "real port" << false;
+    }
+    void targetChangeDropsTheImage() {
+        QFETCH(QString, change);
+        QFETCH(bool, stillBuilt);
+        Fixture f;
+        IdleSimulator sim;
+        f.work->SetSimulator(&sim);
+        f.work->SelectBoard(Board::M8);
+        f.work->SelectLanguage(true);
+        if (change.endsWith(QLatin1String("again")) || change == QLatin1String("real port"))
+            f.work->SelectSimulatedBoard();
+        f.work->SetCompilado(true);
+        if (change == QLatin1String("board")) f.work->SelectBoard(Board::M16);
+        if (change == QLatin1String("same board")) f.work->SelectBoard(Board::M8);
+        if (change == QLatin1String("language")) f.work->SelectLanguage(false);
+        if (change == QLatin1String("same language")) f.work->SelectLanguage(true);
+        if (change == QLatin1String("restore"))
+            f.work->RestoreTarget(QStringLiteral("C"), QStringLiteral("M8"));
+        if (change.startsWith(QLatin1String("simulated"))) f.work->SelectSimulatedBoard();
+        if (change == QLatin1String("real port")) f.work->SelectPort(1);
+        QCOMPARE(f.work->Compilado(), stillBuilt);
+        QVERIFY(f.dialogs.Messages.isEmpty());
     }
 
     // A failure a command raises is shown as the general failure handler does, and the runner

@@ -23,7 +23,8 @@ DebugPlot::DebugPlot(Dialogs* dialogs, QWidget* parent) : QWidget(parent), m_dia
         chkVar[i]->setObjectName(QStringLiteral("chkVar%1").arg(i));
         // b0 is ticked at first, so the plot shows something as soon as packets come.
         chkVar[i]->setChecked(i == 0);
-        boxes->addWidget(chkVar[i], i % 7, i / 7);
+        // One narrow column, so the plot keeps its width on a small screen.
+        boxes->addWidget(chkVar[i], i, 0);
         connect(chkVar[i], &QCheckBox::toggled, this, [this] { Grafico->Refresh(); });
     }
     Grafico = new PlotView(this);

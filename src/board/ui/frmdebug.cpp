@@ -2,7 +2,9 @@
 
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
+#include "board/ui/plotview.h"
 #include "common/dialogs.h"
+#include "common/ui/screenfit.h"
 #include "common/vortanerror.h"
 
 #include <QCheckBox>
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> cancelado,
                    std::function<void(bool)> setCancelado, QWidget* parent)
@@ -58,16 +62,34 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     chkGrafico->setObjectName(QStringLiteral("chkGrafico"));
     Grafico = new DebugPlot(dialogs, this);
     Grafico->setVisible(false);
-    Grafico->setMinimumWidth(520);
     connect(chkGrafico, &QCheckBox::toggled, this, [this](bool on) {
-        Grafico->setVisible(on);
-        if (!on) resize(minimumSizeHint());
+        for (QWidget* b : std::as_const(m_plotButtons))
+            b->setVisible(on);
+        if (!on) {
+            Grafico->setVisible(false);
+            resize(minimumSizeHint());
+            return;
+        }
+        // The plot takes its designed width where the screen has room for it, and the room
+        // there is otherwise: the window's buttons and frame stay on the screen.
+        const int before = width();
+        Grafico->setVisible(true);
+        const QSize room = ScreenFit::Room(this);
+        resize(std::min(before + kPlotWidth, room.width()), std::min(height(), room.height()));
     });
     connect(opWord, &QRadioButton::toggled, Grafico, &DebugPlot::SetWord);
 
     auto* side = new QVBoxLayout;
     side->addWidget(mode);
     side->addWidget(chkGrafico);
+    // The plot's buttons go with the window's own, where there is width to spare: beside the
+    // panels the plot keeps what a small screen leaves.
+    m_plotButtons = {Grafico->Grafico->chkAutoescala, Grafico->Grafico->cmdPausar,
+                     Grafico->Grafico->cmdLimpar, Grafico->cmdSalvarCsv};
+    for (QWidget* b : std::as_const(m_plotButtons)) {
+        side->addWidget(b);
+        b->setVisible(false);
+    }
     side->addStretch();
     side->addWidget(cmdFechar);
     auto* top = new QHBoxLayout(this);

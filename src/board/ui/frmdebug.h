@@ -2,6 +2,7 @@
 
 #include "board/vt1debug.h"
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -29,8 +30,9 @@ public:
     QRadioButton* opByte = nullptr;
     QRadioButton* opWord = nullptr;
     QTimer* Timer1 = nullptr;
-    // "Gráfico": shows the plot beside the panels.
+    // "Gráfico": shows the plot beside the panels, kPlotWidth wide where the screen has room.
     QCheckBox* chkGrafico = nullptr;
+    static constexpr int kPlotWidth = 520;
     DebugPlot* Grafico = nullptr;
 
     // The receive loop (returns when it ends). Does nothing when a loop already runs or has
@@ -57,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QList<QWidget*> m_plotButtons; // shown with the plot, in the window's column of buttons
     SerialPort* m_port;
     Dialogs* m_dialogs;
     std::function<bool()> m_cancelado;

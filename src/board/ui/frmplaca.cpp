@@ -59,7 +59,7 @@ private:
 } // namespace
 
 frmPlaca::frmPlaca(BoardSimulator* simulator, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_simulator(simulator) {
+    : QWidget(parent, Qt::Window), m_simulator(simulator) {
     setObjectName(QStringLiteral("frmPlaca"));
     setWindowTitle(QStringLiteral("Placa simulada"));
     auto* layout = new QVBoxLayout(this);
@@ -69,6 +69,7 @@ frmPlaca::frmPlaca(BoardSimulator* simulator, QWidget* parent)
     layout->addWidget(legend);
     lblEstado = new QLabel(this);
     lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    lblEstado->setWordWrap(true);
     layout->addWidget(lblEstado);
     cmdReset = new QPushButton(QStringLiteral("Reset"), this);
     cmdReset->setObjectName(QStringLiteral("cmdReset"));
@@ -88,17 +89,26 @@ void frmPlaca::Refresh() {
     BoardSimulator::Pins pins{};
     m_simulator->ReadPins(pins);
     const bool running = m_simulator->Running();
+    // A crashed program says why it stopped.
+    const QString crash = running ? QString() : m_simulator->CrashReason();
+    const QString estado = running ? QStringLiteral("Programa em execução")
+                           : crash.isEmpty()
+                               ? QStringLiteral("Programa parado (reset ou sem programa)")
+                               : crash;
     const auto same = [](const BoardSimulator::PortPins& a, const BoardSimulator::PortPins& b) {
         return a.ddr == b.ddr && a.latch == b.latch && a.level == b.level;
     };
     const bool changed = !same(pins[0], m_pins[0]) || !same(pins[1], m_pins[1]) ||
                          !same(pins[2], m_pins[2]) || running != m_running ||
-                         lblEstado->text().isEmpty();
+                         lblEstado->text() != estado;
     if (!changed) return;
     m_pins = pins;
     m_running = running;
-    lblEstado->setText(running ? QStringLiteral("Programa em execução")
-                               : QStringLiteral("Programa parado (reset ou sem programa)"));
+    if (lblEstado->text() != estado) {
+        lblEstado->setText(estado);
+        // A crash's reason takes more lines: the window grows to show it whole.
+        if (const int h = heightForWidth(width()); h > height()) resize(width(), h);
+    }
     m_leds->update();
 }
 

@@ -33,7 +33,9 @@ frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Terminal"));
     setFixedSize(kWidth, kHeight);
-    setModal(true);
+    // Modal to the main window and the windows it owns; windows of their own (the simulated
+    // board's pins, the terminal's own plot) stay usable beside it.
+    setWindowModality(Qt::WindowModal);
 
     auto button = [this](const QString& name, const QString& tip, QStyle::StandardPixmap icon,
                          int left) {
@@ -199,25 +201,32 @@ void frmTerminal::Received(const QByteArray& bytes) {
     if (!m_batch.isActive()) m_batch.start(kBatchMs);
 }
 
+namespace {
+// Adds text at the end of a receive view. The view follows the end only while it shows the
+// end: a user who scrolled back to read keeps his place while text arrives below.
+void AppendFollowing(QPlainTextEdit* view, const QString& text, bool replaceLastLine = false) {
+    QScrollBar* bar = view->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor c(view->document());
+    c.movePosition(QTextCursor::End);
+    if (replaceLastLine) c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(text);
+    if (atEnd) bar->setValue(bar->maximum());
+}
+} // namespace
+
 void frmTerminal::FlushReceived() {
     m_batch.stop();
     if (!m_pending.isEmpty()) {
-        QTextCursor c(Memo1->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(m_pending);
-        Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+        AppendFollowing(Memo1, m_pending);
         m_pending.clear();
     }
     LogText(m_pendingLog);
     m_pendingLog.clear();
     if (!cmdHex->isChecked()) return;
     // The unfinished hex line is drawn again with the bytes that joined it.
-    QTextCursor c(MemoHex->document());
-    c.movePosition(QTextCursor::End);
-    if (m_hexPartialShown) c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    c.insertText(m_pendingHex + m_hex.Partial());
+    AppendFollowing(MemoHex, m_pendingHex + m_hex.Partial(), m_hexPartialShown);
     m_hexPartialShown = !m_hex.Partial().isEmpty();
-    MemoHex->verticalScrollBar()->setValue(MemoHex->verticalScrollBar()->maximum());
     m_pendingHex.clear();
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,14 +25,28 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     m_chart->setMargins(QMargins(4, 4, 4, 4));
     m_x = new QValueAxis;
     m_x->setTitleText(QStringLiteral("tempo (s)"));
-    m_x->setLabelFormat(QStringLiteral("%.1f"));
     m_y = new QValueAxis;
     m_chart->addAxis(m_x, Qt::AlignBottom);
     m_chart->addAxis(m_y, Qt::AlignLeft);
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("chtGrafico"));
     m_view->setRenderHint(QPainter::Antialiasing, false);
-    m_view->setMinimumSize(320, 200);
+    m_view->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The axes' labels change width as the ranges change; a partial repaint leaves pieces of
+    // the old labels and grid lines behind ("469.0" read "1469.0"). The whole plot is drawn
+    // again, at most kFps times a second.
+    m_view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Ticks at round values (1, 2 or 5 times a power of ten) whatever the range.
+    for (QValueAxis* axis : {m_x, m_y}) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        connect(axis, &QValueAxis::rangeChanged, this,
+                [this, axis](qreal min, qreal max) { RoundTicks(axis, min, max); });
+    }
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+        RoundTicks(m_x, m_x->min(), m_x->max());
+        RoundTicks(m_y, m_y->min(), m_y->max());
+    });
 
     chkAutoescala = new QCheckBox(QStringLiteral("Autoescala"), this);
     chkAutoescala->setObjectName(QStringLiteral("chkAutoescala"));
@@ -39,15 +54,26 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
     cmdPausar = new QPushButton(QStringLiteral("Pausar"), this);
     cmdPausar->setObjectName(QStringLiteral("cmdPausar"));
     cmdPausar->setCheckable(true);
+    // Wide enough for "Continuar" from the start, so the row does not grow when paused.
+    cmdPausar->setMinimumWidth(
+        cmdPausar->sizeHint().width() -
+        cmdPausar->fontMetrics().horizontalAdvance(cmdPausar->text()) +
+        cmdPausar->fontMetrics().horizontalAdvance(QStringLiteral("Continuar")));
     cmdLimpar = new QPushButton(QStringLiteral("Limpar"), this);
     cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
-    connect(cmdLimpar, &QPushButton::clicked, this, &PlotView::ClearRequested);
+    connect(cmdLimpar, &QPushButton::clicked, this, [this] {
+        // The axes fit the data that comes next, also without autoescala: a range kept from
+        // before would leave the new points outside the plot.
+        m_fitNext = true;
+        emit ClearRequested();
+    });
     // Without autoescala the axes stay where they are and a dragged rectangle zooms in.
     connect(chkAutoescala, &QCheckBox::toggled, this, [this](bool on) {
         m_view->setRubberBand(on ? QChartView::NoRubberBand : QChartView::RectangleRubberBand);
         if (on) Refresh();
     });
     connect(cmdPausar, &QPushButton::toggled, this, [this](bool paused) {
+        cmdPausar->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
         if (!paused) Refresh();
     });
 
@@ -108,7 +134,7 @@ void PlotView::Refresh() {
         s->attachAxis(m_y);
         m_series.append(s);
     }
-    const bool autoscale = chkAutoescala->isChecked();
+    const bool autoscale = chkAutoescala->isChecked() || m_fitNext;
     const double t1 = m_data->LastTime();
     const double t0 = m_data->FirstTime();
     const double from = autoscale ? t0 : m_x->min();
@@ -134,6 +160,8 @@ void PlotView::Refresh() {
     if (std::isinf(lo)) {
         lo = 0;
         hi = 1;
+    } else {
+        m_fitNext = false; // fitted to data: from now on the axes are the user's again
     }
     // A margin so a flat line is not drawn on the frame.
     const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::abs(hi) * 0.05);
@@ -156,4 +184,29 @@ QString PlotView::AskCsvPath(Dialogs& dialogs, const QString& fileName) {
     spec.DefaultExt = QStringLiteral(".csv");
     spec.FileName = fileName;
     return dialogs.SaveFileName(spec);
+}
+
+double PlotView::NiceStep(double span, int ticks) {
+    if (!(span > 0) || ticks < 1 || !std::isfinite(span)) return 1;
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw * (1 - 1e-9)) return m * power;
+    return 10 * power;
+}
+
+void PlotView::RoundTicks(QValueAxis* axis, double min, double max) {
+    // New labels change the plot area, which comes back here: that once is enough.
+    if (m_roundingTicks) return;
+    m_roundingTicks = true;
+    // About one label every 80 pixels across and every 40 pixels up.
+    const QRectF area = m_chart->plotArea();
+    const double pixels = axis == m_x ? area.width() : area.height();
+    const int ticks = std::clamp(int(pixels / (axis == m_x ? 80 : 40)), 2, 10);
+    const double step = NiceStep(max - min, ticks);
+    axis->setTickInterval(step);
+    // As many decimals as the step needs: 0.5 gives "2.5", 20 gives "40".
+    const int decimals = std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+    m_roundingTicks = false;
 }

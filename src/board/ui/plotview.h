@@ -23,6 +23,9 @@ class PlotView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kFps = 30;
+    // The smallest plot that still reads, so that the windows holding it fit a small screen.
+    static constexpr int kMinimumWidth = 240;
+    static constexpr int kMinimumHeight = 160;
 
     explicit PlotView(QWidget* parent = nullptr);
 
@@ -43,6 +46,10 @@ public:
 
     // The plot as a PNG file; false when it could not be written.
     bool SaveImage(const QString& path);
+    // The distance between round tick values (1, 2 or 5 times a power of ten) that divides a
+    // span into at most about `ticks` steps.
+    static double NiceStep(double span, int ticks);
+
     // Asks where to save a plot's CSV (empty when cancelled).
     static QString AskCsvPath(Dialogs& dialogs, const QString& fileName);
 
@@ -57,6 +64,7 @@ protected:
 
 private:
     void Tick();
+    void RoundTicks(QValueAxis* axis, double min, double max);
 
     const PlotData* m_data = nullptr;
     std::function<bool(int)> m_shown;
@@ -68,4 +76,6 @@ private:
     QHBoxLayout* m_buttons = nullptr;
     QTimer m_timer;
     quint64 m_drawnVersion = ~quint64(0);
+    bool m_fitNext = false; // after "Limpar": the axes fit the next data drawn
+    bool m_roundingTicks = false;
 };

@@ -14,13 +14,26 @@ constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 32;
 } // namespace
 
-void Clamp(QWidget* window) {
+QSize Frame(const QWidget* window) {
+    const QSize frame = window->frameGeometry().size() - window->size();
+    if (frame.width() <= 0 && frame.height() <= 0) return QSize(kFrameWidth, kFrameHeight);
+    return frame;
+}
+
+QRect Available(const QWidget* window) {
     QScreen* screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect avail = screen->availableGeometry();
-    QSize frame = window->frameGeometry().size() - window->size();
-    if (frame.width() <= 0 && frame.height() <= 0) frame = QSize(kFrameWidth, kFrameHeight);
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QSize Room(const QWidget* window) {
+    return Available(window).size() - Frame(window);
+}
+
+void Clamp(QWidget* window) {
+    const QRect avail = Available(window);
+    if (avail.isEmpty()) return;
+    const QSize frame = Frame(window);
 
     const QSize most = (avail.size() - frame).expandedTo(window->minimumSize());
     const QSize size = window->size().boundedTo(most);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 // Keeps a window on its screen: no larger than the screen's available area (less the
@@ -7,4 +10,11 @@ class QWidget;
 // A large scale factor on a small screen otherwise puts the title bar out of reach.
 namespace ScreenFit {
 void Clamp(QWidget* window);
-}
+// The window manager's frame around the window: the real one once the window was framed, a
+// typical one before.
+QSize Frame(const QWidget* window);
+// The screen's available area the window is on (the primary screen's before it is shown).
+QRect Available(const QWidget* window);
+// The largest size the window itself may take: the available area less its frame.
+QSize Room(const QWidget* window);
+} // namespace ScreenFit

@@ -7,10 +7,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -112,7 +115,6 @@ frmAbout::frmAbout(const QString& programFile, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(344, 279);
-    move(334, 217);
 
     auto* logo = new Logo(this);
     logo->setGeometry(8, 8, 76, 76);
@@ -175,7 +177,20 @@ int frmAbout::CloseDelay() const {
 
 void frmAbout::showEvent(QShowEvent* event) {
     m_shownAt = m_clock();
+    if (!event->spontaneous()) CentreOnScreen();
     QDialog::showEvent(event);
+}
+
+void frmAbout::CentreOnScreen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->geometry();
+    // Before the window manager framed the box its frame is not known: the design's frame is
+    // taken, which puts the box where it always was on a 1024 x 768 screen (334, 217).
+    QSize outer = frameGeometry().size();
+    if (outer == size()) outer = kDesignOuterSize;
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
 }
 
 void frmAbout::done(int result) {

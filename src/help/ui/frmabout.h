@@ -45,6 +45,9 @@ public:
 
     void done(int result) override;
 
+    // The box with its frame as designed: centred on a 1024 x 768 screen it stands at 334, 217.
+    static constexpr QSize kDesignOuterSize{356, 334};
+
     QLabel* lblVersao = nullptr;
     QLabel* lblProduto = nullptr;
     LinkLabel* lblInternet = nullptr;
@@ -55,6 +58,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // In the middle of its screen, at every scale factor.
+    void CentreOnScreen();
+
     std::function<qint64()> m_clock;
     qint64 m_shownAt = 0;
     bool m_closePending = false;

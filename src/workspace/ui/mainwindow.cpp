@@ -3,6 +3,7 @@
 #include "board/portmap.h"
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
+#include "board/ui/frmplaca.h"
 #include "common/programdir.h"
 #include "common/ui/qtdialogs.h"
 #include "common/ui/screenfit.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 // The window's frame as the layout table counts it: the outer width has 4 pixels of border
@@ -84,6 +87,18 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     CreateMenus();
     CreateEditorParts();
     CreateEditorMenus();
+    // A held key repeats its press: a command key (F9, Ctrl+F9, Ctrl+S, ...) would start its
+    // command again and again, and the build refuse each repetition with a message. Commands
+    // run once per press; the editing keys of Editar (undo, find next, zoom) go on repeating,
+    // as keys do in the text.
+    const std::function<void(QMenu*)> once = [&once](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            a->setAutoRepeat(false);
+            if (a->menu()) once(a->menu());
+        }
+    };
+    for (QMenu* menu : {mnuArquivos, mnuFerramentas, mnuAjuda})
+        once(menu);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     // The design width, or more where the font needs it for the status texts.
     const int outerWidth = std::max(
@@ -105,6 +120,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     m_work->Port().CloseQuietly();
+    delete m_frmPlaca; // a window without an owner
 }
 
 QToolButton* MainWindow::AddButton(const QString& name, const QString& tip, const QString& icon,
@@ -494,6 +510,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
             ScreenFit::Clamp(widget);
     }
+    // A window that grows while shown (the debug window's plot switched on) stays on it too;
+    // once its size has settled, as a layout may grow it in several steps.
+    if (event->type() == QEvent::Resize && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && widget->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            QTimer::singleShot(0, widget, [widget] { ScreenFit::Clamp(widget); });
+    }
     if (EditorFeatureEvent(watched, event)) return true;
     if (watched == RichEdit1 && event->type() == QEvent::KeyRelease)
         QTimer::singleShot(0, this, &MainWindow::ShowCaretLine);
@@ -536,12 +560,12 @@ void MainWindow::mnuPastaProgramaClick() {
 // --- board and language
 
 void MainWindow::BoardCommand(Board board) {
-    m_work->Target().SelectBoard(board);
+    m_work->SelectBoard(board);
     ApplyTarget();
 }
 
 void MainWindow::LanguageCommand(bool basic) {
-    m_work->Target().SelectLanguage(basic);
+    m_work->SelectLanguage(basic);
     ApplyTarget();
 }
 

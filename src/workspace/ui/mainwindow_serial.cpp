@@ -7,9 +7,9 @@
 #include "board/ui/frmdebug.h"
 #include "board/ui/frmplaca.h"
 #include "board/ui/frmterminal.h"
+#include "common/ui/screenfit.h"
 #include "common/vortanerror.h"
-
-#include <QScreen>
+#include "workspace/formlayout.h"
 
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
@@ -23,15 +23,15 @@ void MainWindow::mnuSimuladaClick() {
     m_work->SelectSimulatedBoard();
     if (!m_work->SimulatedBoardSelected() || !IsAvr(m_work->TargetBoard())) return;
     if (!m_frmPlaca) {
-        m_frmPlaca = new frmPlaca(m_work->Simulator(), this);
-        // Beside the main window's right edge, where it hides the least of the source, but
-        // whole on the screen.
-        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-        if (const QScreen* s = screen()) {
-            const QRect room = s->availableGeometry();
-            at.setX(qMax(room.left(), qMin(at.x(), room.right() - m_frmPlaca->width() - 16)));
-        }
-        m_frmPlaca->move(at);
+        // A window of its own, with no owner: it is not kept above the main window, and the
+        // modal terminal, which blocks the main window and the windows it owns, leaves it
+        // usable, so its LEDs and Reset work beside the terminal.
+        m_frmPlaca = new frmPlaca(m_work->Simulator());
+        m_frmPlaca->setAttribute(Qt::WA_QuitOnClose, false);
+        const QSize outer = m_frmPlaca->size() + ScreenFit::Frame(m_frmPlaca);
+        const int toolBarBottom = SpeedBar->mapToGlobal(QPoint(0, SpeedBar->height())).y();
+        m_frmPlaca->move(FormLayout::BesideMain(frameGeometry(), toolBarBottom, outer,
+                                                ScreenFit::Available(this)));
     }
     m_frmPlaca->show();
     m_frmPlaca->raise();
