@@ -37,7 +37,7 @@ class TestBoardSim : public QObject {
         if (!cli.waitForStarted(5000)) return {};
         if (interrupt && cli.processId() > 0) {
             // Ctrl-C once the build's report is out: the board search is then under way.
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&] { return cli.bytesAvailable() > 0 || cli.state() != QProcess::Running; },
                 10000);
             // Only a running process: a pid of 0 would signal the whole process group.
