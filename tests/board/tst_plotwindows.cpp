@@ -175,8 +175,11 @@ private slots:
         t.cmdResetOffClick();
         t.txtLinha->setText(QStringLiteral("x"));
         t.cmdEnviarClick();
-        QTest::qWait(20);
-        QCOMPARE(m_boardGot, sent);
+        // Released again, a second line arrives right after the first: nothing went between.
+        t.cmdResetOnClick();
+        t.txtLinha->setText(QStringLiteral("liga 5"));
+        t.cmdEnviarClick();
+        QTRY_COMPARE(m_boardGot, sent + sent);
     }
 
     void sendFile() {
@@ -198,11 +201,15 @@ private slots:
         // Escape stops a long one and is not sent.
         m_boardGot.clear();
         t.SendFile(QByteArray(20000, 'z'));
-        QTest::qWait(60);
+        QTRY_VERIFY(!m_boardGot.isEmpty());
         QTest::keyClick(t.Memo2, Qt::Key_Escape);
         QVERIFY(!t.SendingFile());
         QVERIFY(!t.cmdEnviarArquivo->isChecked());
-        QTest::qWait(20);
+        // A line sent now arrives last: the file's bytes stopped before it.
+        t.txtLinha->setText(QStringLiteral("fim"));
+        t.cmdEnviarClick();
+        QTRY_VERIFY(m_boardGot.contains("fim"));
+        QCOMPARE(m_boardGot.mid(m_boardGot.indexOf("fim")).count('z'), 0);
         VERIFY_CMP(m_boardGot.size(), <, 2000);
         QVERIFY(!m_boardGot.contains('\x1B'));
         QVERIFY(t.isVisible());

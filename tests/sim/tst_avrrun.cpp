@@ -147,8 +147,9 @@ private slots:
         QVERIFY(b.Write(QStringLiteral("echo")));
         b.Release();
         // Bytes that reach the chip before its program has set up the receiver are lost, as
-        // on a real board; the program is ready well within this.
-        QTest::qWait(300);
+        // on a real board; it sets the UART up first, and is listening a few cycles later.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            b.core.ProgramBaud() != 0 && b.core.CurrentStats().simSeconds > 0.01, 10000);
         b.port.WriteBytes("Vortan\r", 7);
         QTRY_COMPARE_WITH_TIMEOUT(b.seen, QByteArray("Vortan\r"), 5000);
     }
@@ -245,17 +246,17 @@ private slots:
         QVERIFY(b.Write(QStringLiteral("blink")));
         b.Release();
         QSet<bool> levels;
-        QElapsedTimer t;
-        t.start();
-        while (levels.size() < 2 && t.elapsed() < 3000) {
-            QTest::qWait(20);
+        bool otherPinsInputs = true;
+        const auto sawBoth = [&] {
             const AvrCore::Pins pins = b.core.CurrentPins();
-            if (!pins[0].Output(0)) continue;
-            levels << pins[0].Lit(0);
-            QVERIFY(!pins[0].Output(1));
-            QCOMPARE(pins[2].ddr, quint8(0));
-        }
-        QCOMPARE(levels.size(), 2);
+            if (pins[0].Output(0)) {
+                levels << pins[0].Lit(0);
+                otherPinsInputs = otherPinsInputs && !pins[0].Output(1) && pins[2].ddr == 0;
+            }
+            return levels.size() == 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sawBoth(), 10000);
+        QVERIFY(otherPinsInputs);
         ResetControl::Hold(b.port, true);
         // Held in reset, the chip drives no pin: each reads as an input, not as the last
         // level the program left on it.

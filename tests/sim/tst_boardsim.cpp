@@ -30,13 +30,16 @@ class TestBoardSim : public QObject {
         QByteArray out; // as it comes through the pipe
         QString err;
     };
-    Result Cli(const QStringList& args, int interruptAfterMs = -1) {
+    Result Cli(const QStringList& args, bool interrupt = false) {
         QProcess cli;
         cli.start(QStringLiteral(VORTAN_BIN_DIR "/bin/vortan-cli"),
                   QStringList{QStringLiteral("--dir"), m_dir.path()} + args);
         if (!cli.waitForStarted(5000)) return {};
-        if (interruptAfterMs >= 0 && cli.processId() > 0) {
-            QTest::qWait(interruptAfterMs);
+        if (interrupt && cli.processId() > 0) {
+            // Ctrl-C once the build's report is out: the board search is then under way.
+            (void)QTest::qWaitFor(
+                [&] { return cli.bytesAvailable() > 0 || cli.state() != QProcess::Running; },
+                10000);
             // Only a running process: a pid of 0 would signal the whole process group.
             if (cli.state() == QProcess::Running && cli.processId() > 0)
                 ::kill(pid_t(cli.processId()), SIGINT);
@@ -110,7 +113,7 @@ private slots:
         const QString dev = StartSim({QStringLiteral("--silent")});
         const Result r = Cli({QStringLiteral("download"), QStringLiteral("--board"),
                               QStringLiteral("1"), QStringLiteral("--port"), dev, Source()},
-                             500);
+                             true);
         QCOMPARE(r.code, 4);
     }
 

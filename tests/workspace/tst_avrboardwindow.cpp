@@ -228,8 +228,7 @@ private slots:
         frmTerminal& t = *w.TerminalForm();
         w.cmdResetOnClick();
         Board().Say("xyz");
-        QTest::qWait(20);
-        QCOMPARE(w.Work().Port().BytesWaiting(), 3); // left for whoever reads the port
+        QTRY_COMPARE(w.Work().Port().BytesWaiting(), 3); // left for whoever reads the port
         QCOMPARE(t.Memo1->toPlainText(), QString());
         w.Work().Port().PurgeBuffers(true, false);
 

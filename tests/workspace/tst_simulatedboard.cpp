@@ -100,13 +100,11 @@ private slots:
         w.cmdResetOnClick();
         frmPlaca& placa = *w.BoardForm();
         QSet<bool> shown;
-        QElapsedTimer t;
-        t.start();
-        while (shown.size() < 2 && t.elapsed() < 3000) {
-            QTest::qWait(frmPlaca::kRefreshMs);
+        const auto sawBoth = [&] {
             if (placa.ShownPins()[0].Output(0)) shown << placa.ShownPins()[0].Lit(0);
-        }
-        QCOMPARE(shown.size(), 2);
+            return shown.size() == 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sawBoth(), 10000);
         QCOMPARE(placa.lblEstado->text(), QString::fromUtf8("Programa em execução"));
 
         placa.cmdReset->click();
