@@ -1,8 +1,8 @@
 #include "common/inifile.h"
 
 #include "common/cp1252.h"
-#include "common/safewrite.h"
 #include "common/ownfile.h"
+#include "common/safewrite.h"
 
 #include <QFile>
 #include <QLockFile>

@@ -55,7 +55,8 @@ bool Load(const QString& path, QStringList* lines, LineEnd* lineEnd) {
 }
 
 bool Save(const QString& path, const QStringList& lines, LineEnd end, bool keepBackup) {
-    return SafeWrite::Replace(path, JoinLines(lines, end), keepBackup ? BackupPath(path) : QString());
+    return SafeWrite::Replace(path, JoinLines(lines, end),
+                              keepBackup ? BackupPath(path) : QString());
 }
 
 QString BackupPath(const QString& path) {

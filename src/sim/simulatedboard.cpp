@@ -1,7 +1,7 @@
 #include "sim/simulatedboard.h"
 
-#include "common/safewrite.h"
 #include "common/ownfile.h"
+#include "common/safewrite.h"
 #include "common/targetmodel.h"
 #include "sim/avrboard.h"
 #include "sim/simbackend.h"

@@ -1,7 +1,7 @@
 #include "workspace/recovery.h"
 
-#include "common/safewrite.h"
 #include "common/ownfile.h"
+#include "common/safewrite.h"
 #include "common/sourcefile.h"
 
 #include <QDir>

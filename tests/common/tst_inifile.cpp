@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 
 class TestIniFile : public QObject {
     Q_OBJECT
