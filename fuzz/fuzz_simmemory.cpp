@@ -22,6 +22,14 @@ constexpr size_t kMaxInput = 40000;
 
 } // namespace
 
+// The chip library allocates the names and notify lists of its peripherals' IRQs when a chip
+// is made and never frees them when the chip is torn down (a few kilobytes a chip). Only
+// leaks allocated inside those library calls are passed over; any other leak still stops the
+// run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:avr_init_irq\nleak:avr_alloc_irq\nleak:avr_irq_register_notify\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > kMaxInput) return 0;
     Fuzz::App();
