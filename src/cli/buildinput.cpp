@@ -66,13 +66,13 @@ BoardSession::BoardSession(const BuildInput& in, const QString& portName, bool d
     Work.Runner().SetStatusHook([&err](const QString& text) {
         if (!text.isEmpty()) err << text << Qt::endl;
     });
-    Work.SetFolderWaitHook([&err](const QString& text) { err << text << Qt::endl; });
-    if (!portName.isEmpty()) UsePort(Work.Port(), portName, in.TargetBoard, in.Dir, Sim);
+    Work.Commands().SetFolderWaitHook([&err](const QString& text) { err << text << Qt::endl; });
+    if (!portName.isEmpty()) UsePort(Work.Link().Port(), portName, in.TargetBoard, in.Dir, Sim);
 }
 
 int BoardSession::HoldFolder() {
     try {
-        Hold.emplace(Work);
+        Hold.emplace(Work.Commands());
     } catch (const VortanError& e) {
         Err << e.Text() << Qt::endl;
         return kFileOrPort;
@@ -82,60 +82,51 @@ int BoardSession::HoldFolder() {
     return kCancelled;
 }
 
-BuildOutcome BoardSession::Build() {
-    BuildOutcome r;
-    try {
-        Work.Build();
-    } catch (const VortanError& e) {
-        r.problem = e.Text();
-    }
-    r.ok = Work.Compilado() && r.problem.isEmpty();
-    r.status = View.Status();
-    r.errors = View.ShownErrors().join(QLatin1Char('\n'));
-    if (const std::optional<int> marked = View.MarkedLine()) r.line = *marked + 1;
-    if (!r.ok && r.problem.isEmpty() && r.errors.trimmed().isEmpty() && !r.line) {
-        if (IsAvr(Work.TargetBoard()) && Work.LanguageIsBasic())
-            r.problem = QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o "
+BuildResult BoardSession::Build() {
+    BuildResult r = Work.Build();
+    if (!r.Success && r.Problem.isEmpty() &&
+        r.Errors.join(QLatin1Char('\n')).trimmed().isEmpty() && !r.ErrorLine) {
+        if (IsAvr(In.TargetBoard) && In.Basic)
+            r.Problem = QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o "
                                        "relatório do montador fica em %1OutPut.lst.")
                             .arg(In.Dir);
         else
-            r.problem =
+            r.Problem =
                 QStringLiteral("A compilação não gerou resultado (verifique as ferramentas em %1).")
                     .arg(In.Dir);
     }
     return r;
 }
 
-void BoardSession::Report(const BuildOutcome& r, QTextStream& out, QTextStream& statusOut) {
+void BoardSession::Report(const BuildResult& r, QTextStream& out, QTextStream& statusOut) {
     switch (In.Format) {
     case ReportFormat::Json:
         out << JsonReport(r, In.TargetBoard, In.Basic);
         break;
     case ReportFormat::Gcc:
-        if (r.ok)
-            statusOut << r.status << Qt::endl;
+        if (r.Success)
+            statusOut << r.Status << Qt::endl;
         else
             out << GccDiagnostic(r, In.File, In.Lines);
         break;
     case ReportFormat::Text:
-        if (r.ok) {
-            statusOut << r.status << Qt::endl;
+        if (r.Success) {
+            statusOut << r.Status << Qt::endl;
             break;
         }
-        if (!r.problem.isEmpty()) Err << r.problem << Qt::endl;
-        out << View.FailureReport();
+        if (!r.Problem.isEmpty()) Err << r.Problem << Qt::endl;
+        out << FailureReport(r);
         break;
     }
     out.flush();
 }
 
 bool BoardSession::BuildAndReport(QTextStream& out) {
-    const BuildOutcome r = Build();
+    BuildResult r = Build();
     // The memory use goes out trimmed, as one line among the transfer's messages.
-    BuildOutcome shown = r;
-    shown.status = r.status.trimmed();
-    Report(shown, out, Err);
-    return r.ok;
+    r.Status = r.Status.trimmed();
+    Report(r, out, Err);
+    return r.Success;
 }
 
 } // namespace Cli

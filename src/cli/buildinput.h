@@ -42,14 +42,14 @@ int PrepareBoardCommand(const Options& o, const QString& boardName, QTextStream&
 struct BoardSession {
     BoardSession(const BuildInput& in, const QString& portName, bool debugMode, QTextStream& err);
 
-    // Runs the build and collects what it left; a failure the tools did not explain gets
-    // a problem text that says where to look.
-    BuildOutcome Build();
+    // Runs the workspace's build; a failure the tools did not explain gets a problem text
+    // that says where to look.
+    BuildResult Build();
 
-    // Prints the outcome in the chosen format. Text is what the IDE shows: the error text
+    // Prints the result in the chosen format. Text is what the IDE shows: the error text
     // and "Linha N" on out, the problem on stderr, the status on `statusOut`. Gcc prints the
     // diagnostic on out and the status on `statusOut`; json one object on out.
-    void Report(const BuildOutcome& outcome, QTextStream& out, QTextStream& statusOut);
+    void Report(const BuildResult& result, QTextStream& out, QTextStream& statusOut);
 
     // The build before a transfer: the status goes to stderr, as the transfer's own report
     // follows on stdout. Tells whether the source was built.
@@ -65,7 +65,7 @@ struct BoardSession {
     std::unique_ptr<SimulatedBoard> Sim;
     CliView View;
     Workspace Work;
-    std::optional<Workspace::FolderHold> Hold;
+    std::optional<CommandRunner::FolderHold> Hold;
 };
 
 } // namespace Cli

@@ -53,6 +53,12 @@ QString PlainLine(const QString& text) {
     return out;
 }
 
+// The error text, or the problem when the tools left none.
+QString AllErrors(const BuildResult& result) {
+    const QString errors = result.Errors.join(QLatin1Char('\n'));
+    return errors.trimmed().isEmpty() ? result.Problem : errors;
+}
+
 } // namespace
 
 std::optional<ReportFormat> ReportFormatNamed(const QString& name) {
@@ -62,33 +68,33 @@ std::optional<ReportFormat> ReportFormatNamed(const QString& name) {
     return std::nullopt;
 }
 
-QString BuildOutcome::AllErrors() const {
-    return errors.trimmed().isEmpty() ? problem : errors;
+QString FailureReport(const BuildResult& result) {
+    QStringList out = result.Errors;
+    if (result.ErrorLine) out << QStringLiteral("Linha %1").arg(*result.ErrorLine + 1);
+    return out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString GccDiagnostic(const BuildOutcome& outcome, const QString& file, const QStringList& source) {
-    if (outcome.ok) return {};
-    const QString message = PlainLine(MessageLine(outcome.AllErrors(), source));
+QString GccDiagnostic(const BuildResult& result, const QString& file, const QStringList& source) {
+    if (result.Success) return {};
+    const QString message = PlainLine(MessageLine(AllErrors(result), source));
     const QString where =
-        outcome.line ? QStringLiteral("%1:%2:1").arg(file).arg(*outcome.line) : file;
+        result.ErrorLine ? QStringLiteral("%1:%2:1").arg(file).arg(*result.ErrorLine + 1) : file;
     return QStringLiteral("%1: erro: %2\n").arg(where, message);
 }
 
-QString JsonReport(const BuildOutcome& outcome, Board board, bool basic) {
-    static const QRegularExpression figures(
-        QStringLiteral("(\\d+)\\s*(?:bytes\\s+usados\\s+)?de\\s+(\\d+)"));
+QString JsonReport(const BuildResult& result, Board board, bool basic) {
     QJsonObject flash;
-    const QRegularExpressionMatch m = figures.match(outcome.status);
-    if (outcome.ok && m.hasMatch())
-        flash = {{QStringLiteral("used"), m.captured(1).toInt()},
-                 {QStringLiteral("size"), m.captured(2).toInt()}};
+    if (result.FlashUsed && result.FlashSize)
+        flash = {{QStringLiteral("used"), *result.FlashUsed},
+                 {QStringLiteral("size"), *result.FlashSize}};
     const QJsonObject report{
-        {QStringLiteral("ok"), outcome.ok},
+        {QStringLiteral("ok"), result.Success},
         {QStringLiteral("board"), TargetModel::TipoValue(board)},
         {QStringLiteral("language"), basic ? QStringLiteral("BASIC") : QStringLiteral("C")},
-        {QStringLiteral("status"), outcome.status.trimmed()},
-        {QStringLiteral("line"), outcome.line ? QJsonValue(*outcome.line) : QJsonValue()},
-        {QStringLiteral("errors"), outcome.ok ? QString() : outcome.AllErrors()},
+        {QStringLiteral("status"), result.Status.trimmed()},
+        {QStringLiteral("line"),
+         result.ErrorLine ? QJsonValue(*result.ErrorLine + 1) : QJsonValue()},
+        {QStringLiteral("errors"), result.Success ? QString() : AllErrors(result)},
         {QStringLiteral("flash"), flash.isEmpty() ? QJsonValue() : QJsonValue(flash)},
     };
     return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)) +

@@ -11,21 +11,6 @@ Dialogs::Button CliDialogs::Message(const QString& title, const QString& text, I
     return (buttons & No) ? No : Cancel;
 }
 
-void CliView::SelectSource(int start, int) {
-    m_marked = LineOfOffset(m_lines, start);
-}
-
-QStringList CliView::ShownErrors() const {
-    if (m_erros.IsVisible()) return m_erros.Lines();
-    return m_mostrandoErro ? m_outputPane : QStringList();
-}
-
-QString CliView::FailureReport() const {
-    QStringList out = ShownErrors();
-    if (m_marked) out << QStringLiteral("Linha %1").arg(*m_marked + 1);
-    return out.isEmpty() ? QString() : out.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
 void CliView::ShowPortStatus(const QString& text) {
     if (text == m_portStatus) return;
     m_portStatus = text;

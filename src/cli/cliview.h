@@ -5,7 +5,6 @@
 #include "workspace/workspaceview.h"
 
 #include <QTextStream>
-#include <optional>
 
 // Dialogs for the command line: the text goes to stderr and the default answer is taken.
 class CliDialogs : public Dialogs {
@@ -22,8 +21,8 @@ private:
 };
 
 // The workspace's view on the command line: the source's lines stand in for the editor; what
-// the IDE would show after a build is kept for the front end to print; port status texts and
-// the progress percentage go to stderr as they change; Ctrl-C stands for Escape.
+// a build shows comes back in its BuildResult for the front end to print; port status texts
+// and the progress percentage go to stderr as they change; Ctrl-C stands for Escape.
 class CliView : public WorkspaceView {
 public:
     CliView(QStringList lines, QTextStream& err)
@@ -31,30 +30,19 @@ public:
 
     Dialogs& Dialog() { return m_dialogs; }
 
-    // What the IDE shows after a failed build: the error window's text or the output pane's
-    // lines, then "Linha N" for a marked source line.
-    QString FailureReport() const;
-    // The error window's lines or the output pane's, whichever is shown.
-    QStringList ShownErrors() const;
-    const QString& Status() const { return m_status; }
-    const ErrorWindowModel& ErrorWindowState() const { return m_erros; }
-    // The marked source line, from 0.
-    std::optional<int> MarkedLine() const { return m_marked; }
-
     QStringList SourceLines() const override { return m_lines; }
     void SetSourceLines(const QStringList& lines) override { m_lines = lines; }
     void ClearSource() override { m_lines.clear(); }
     bool SourceModified() const override { return false; }
     void SetSourceModified(bool) override {}
     void SetCaretOffset(int) override {}
-    void SelectSource(int start, int length) override;
     void ShowFileName(const QString&) override {}
     void SetSaveEnabled(bool) override {}
     void ShowRecentFile(const QString&) override {}
-    void ShowStatus(const QString& text) override { m_status = text; }
+    void ShowStatus(const QString&) override {}
     ErrorWindow& ErrorText() override { return m_erros; }
-    void ShowOutput(const QStringList& lines) override { m_outputPane = lines; }
-    void ShowOutputPane(bool shown) override { m_mostrandoErro = shown; }
+    void ShowOutput(const QStringList&) override {}
+    void ShowOutputPane(bool) override {}
     void ShowAssembler(const QString&) override {}
     void ShowPortStatus(const QString& text) override;
     QString PortStatus() const override { return m_portStatus; }
@@ -72,11 +60,7 @@ private:
     QStringList m_lines;
     QTextStream& m_err;
     CliDialogs m_dialogs;
-    QString m_status;
     ErrorWindowModel m_erros;
-    QStringList m_outputPane;
-    bool m_mostrandoErro = false;
-    std::optional<int> m_marked;
     QString m_portStatus;
     int m_max = 255;
     int m_lastPercent = -1;

@@ -57,10 +57,10 @@ int Build(const Options& o, QTextStream& out, QTextStream& err) {
 
     BoardSession session(in, QString(), o.debug, err);
     if (const int code = session.HoldFolder(); code != kOk) return code;
-    const BuildOutcome result = session.Build();
+    const BuildResult result = session.Build();
     session.Report(result, out, out);
-    if (!result.ok) return kBuildFailed;
-    if (!exportDir.isEmpty() && !Export(session.Work.Images(), exportDir, err)) return kFileOrPort;
+    if (!result.Success) return kBuildFailed;
+    if (!exportDir.isEmpty() && !Export(result.Images, exportDir, err)) return kFileOrPort;
     return kOk;
 }
 

@@ -26,17 +26,15 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
     QString portName;
     if (const int code = PrepareBoardCommand(o, boardName, err, &in, &portName); code != kOk)
         return code;
-    const QString& dir = in.Dir;
     BoardSession session(in, portName, o.debug, err);
     if (const int code = session.HoldFolder(); code != kOk) return code;
-    Workspace& work = session.Work;
+    BoardLink& link = session.Work.Link();
 
     // Built first, as the IDE's Download does when the source is not built.
     const auto ensureBuilt = [&] { return session.BuildAndReport(out); };
     Vt1Download::Outcome result;
     try {
-        PortClaim claim(work.Port(), QStringLiteral("Download"));
-        result = Vt1Download::Run(work, work.Port(), dir, ensureBuilt);
+        result = link.Download(ensureBuilt);
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         return kFileOrPort;
@@ -51,12 +49,12 @@ int Download(const Options& o, QTextStream& out, QTextStream& err) {
         if (!TimedOut()) err << QStringLiteral("Cancelado.") << Qt::endl;
         return kCancelled;
     case Vt1Download::Result::EchoError:
-        if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
+        if (in.Format != ReportFormat::Json) out << link.PortStatus().trimmed() << Qt::endl;
         return kFileOrPort;
     case Vt1Download::Result::Done:
         break;
     }
-    if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
+    if (in.Format != ReportFormat::Json) out << link.PortStatus().trimmed() << Qt::endl;
     if (result.cancelledInTransfer) {
         err << QStringLiteral("Cancelado durante a transferência.") << Qt::endl;
         return kCancelled;

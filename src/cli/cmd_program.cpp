@@ -30,12 +30,10 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
     if (const int code = session.HoldFolder(); code != kOk) return code;
     Workspace& work = session.Work;
 
-    AvrProgram::Steps steps;
-    steps.ensureBuilt = [&] { return session.BuildAndReport(out); };
     AvrProgram::Outcome result;
     try {
-        PortClaim claim(work.Port(), QStringLiteral("Compila e Grava"));
-        result = AvrProgram::Run(work, work.Port(), work.Images(), steps);
+        result = work.Link().Program(work.LastBuild().Images,
+                                     [&] { return session.BuildAndReport(out); });
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         // A build that could not run is a build failure; the rest is the port's.
@@ -56,7 +54,7 @@ int Program(const Options& o, QTextStream& out, QTextStream& err) {
             << Qt::endl;
         return kFileOrPort;
     }
-    if (in.Format != ReportFormat::Json) out << work.PortStatus().trimmed() << Qt::endl;
+    if (in.Format != ReportFormat::Json) out << work.Link().PortStatus().trimmed() << Qt::endl;
     return kOk;
 }
 

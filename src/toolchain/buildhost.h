@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class Dialogs;
-
 // What a build shows: the status panel, the error window, the output pane and the assembler
 // listing.
 class BuildReport {
@@ -28,10 +26,14 @@ public:
 
     // The "Assembler" tab's text.
     virtual void ShowAssembler(const QString& text) = 0;
+
+    // The source line (from 0) a build's error points at: selected in the editor and marked
+    // beside the text until the next build. -1 takes the mark away and selects nothing.
+    virtual void ShowErrorLine(int /*line*/) {}
 };
 
-// What a build pipeline reads from and reports to: the workspace (for the main window), the
-// command-line front end and the tests each implement it. Pipelines never touch widgets.
+// What a build pipeline reads from and reports to: Pipelines::Build implements it over a
+// BuildReport, the tests with a recording host. Pipelines never touch widgets.
 class BuildHost : public BuildReport {
 public:
     // The source editor's lines.
@@ -39,11 +41,9 @@ public:
     virtual Board TargetBoard() const = 0;
     virtual bool LanguageIsBasic() const = 0;
 
-    virtual bool Compilado() const = 0;
+    // The build made its image (true) or has none (false).
     virtual void SetCompilado(bool built) = 0;
 
-    // Selects the n-th non-empty source line (MarcaLinha).
+    // Marks the n-th non-empty source line (MarcaLinha; see MarcaLinhaLine).
     virtual void MarcaLinha(int n) = 0;
-
-    virtual Dialogs& Dialog() = 0;
 };

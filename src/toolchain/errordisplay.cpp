@@ -14,25 +14,13 @@ std::optional<TextSelection> ErrorShowStep(QStringList& lines) {
     return std::nullopt;
 }
 
-std::optional<TextSelection> MarcaLinhaSelection(const QStringList& lines, int n) {
+std::optional<int> MarcaLinhaLine(const QStringList& lines, int n) {
     int count = 0;
-    int offset = 0;
-    for (const QString& line : lines) {
-        if (!line.isEmpty()) ++count;
-        if (count == n) return TextSelection{offset, int(line.size())};
-        offset += int(line.size()) + 2;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty()) ++count;
+        if (count == n) return i;
     }
     return std::nullopt;
-}
-
-int LineOfOffset(const QStringList& lines, int offset) {
-    int start = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        const int next = start + int(lines[i].size()) + 2;
-        if (offset < next) return i;
-        start = next;
-    }
-    return lines.isEmpty() ? 0 : int(lines.size()) - 1;
 }
 
 QStringList SplitTextLines(const QString& text) {
@@ -41,6 +29,10 @@ QStringList SplitTextLines(const QString& text) {
     // A text control shows no empty line after a final line break.
     if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+QStringList ErrorWindow::Lines() const {
+    return SplitTextLines(Text());
 }
 
 void MostraErro(ErrorWindow& window, const QString& text) {

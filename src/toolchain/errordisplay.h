@@ -17,12 +17,12 @@ struct TextSelection {
 // selected from that word on, for the length of the whole line.
 std::optional<TextSelection> ErrorShowStep(QStringList& lines);
 
-// The selection that marks the n-th non-empty line of the source (n from 1; empty lines are
-// not counted). None when there is no such line.
-std::optional<TextSelection> MarcaLinhaSelection(const QStringList& lines, int n);
-
-// The line (from 0) that holds a character offset of the whole text.
-int LineOfOffset(const QStringList& lines, int offset);
+// The one place where a pipeline's line number (MarcaLinha's n) becomes an editor line: the
+// n-th non-empty line of the source (n from 1; empty lines are not counted), from 0. None when
+// there is no such line.
+// Kept as the original does: n = 0 gives the first line when that line is empty (a
+// translator error counted before the source's first line marks it), none otherwise.
+std::optional<int> MarcaLinhaLine(const QStringList& lines, int n);
 
 // The error window "Erros" as the pipelines see it. The window itself and the command-line
 // front end both implement it; `ErrorWindowModel` is the windowless one.
@@ -34,6 +34,9 @@ public:
     // Replaces the whole text (line breaks inside make further lines).
     virtual void SetText(const QString& text) = 0;
     virtual QString Text() const = 0;
+    // The text as the window holds it, line by line (SplitTextLines of Text() unless the
+    // window keeps its lines itself).
+    virtual QStringList Lines() const;
     virtual bool IsVisible() const = 0;
 };
 
@@ -50,7 +53,7 @@ public:
     QString Text() const override { return m_lines.join(QStringLiteral("\r\n")); }
     bool IsVisible() const override { return m_visible; }
     void Hide() { m_visible = false; }
-    const QStringList& Lines() const { return m_lines; }
+    QStringList Lines() const override { return m_lines; }
     std::optional<TextSelection> Selection() const { return m_selection; }
 
 private:

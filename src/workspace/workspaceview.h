@@ -21,8 +21,6 @@ public:
     virtual void SetSourceModified(bool modified) = 0;
     // Puts the caret at a character offset of the text, clamped to its end.
     virtual void SetCaretOffset(int offset) = 0;
-    // Selects characters of the source and gives the editor the input focus.
-    virtual void SelectSource(int start, int length) = 0;
 
     // --- beside the editor
     // The file name label ("Arquivo: prog.bas", "Arquivo: Sem nome").
@@ -32,11 +30,9 @@ public:
     virtual void ShowRecentFile(const QString& path) = 0;
     // The whole recent-file list, newest first; a view with one entry shows the newest.
     virtual void ShowRecentFiles(const QStringList& paths) { ShowRecentFile(paths.value(0)); }
-    // The source line (from 0) a build marked as holding an error, shown beside the text
-    // until the next build; -1: none.
-    virtual void MarkSourceLine(int) {}
 
-    // --- build and serial reports: see BuildReport and PortReport.
+    // --- build and serial reports: see BuildReport (its ShowErrorLine selects and marks the
+    // error's source line) and PortReport.
 
     // The port menu's check mark: on the item with this name, off elsewhere.
     virtual void CheckPort(const QString& name) = 0;

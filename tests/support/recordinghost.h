@@ -14,7 +14,6 @@ public:
     QStringList EditorLines() const override { return Lines; }
     Board TargetBoard() const override { return BoardValue; }
     bool LanguageIsBasic() const override { return Basic; }
-    bool Compilado() const override { return Built; }
     void SetCompilado(bool built) override { Built = built; }
     void ShowStatus(const QString& text) override { Panel1 = text; }
     ErrorWindow& ErrorText() override { return Errors; }
@@ -23,13 +22,11 @@ public:
     void FocusOutput() override { ++PaneFocused; }
     void MarcaLinha(int n) override { Marked << n; }
     void ShowAssembler(const QString& text) override { Assembler = text; }
-    Dialogs& Dialog() override { return Boxes; }
 
     // The source line (from 0) the last MarcaLinha selected; -1 when it selected nothing.
     int MarkedLine() const {
         if (Marked.isEmpty()) return -1;
-        const auto sel = MarcaLinhaSelection(Lines, Marked.last());
-        return sel ? LineOfOffset(Lines, sel->Start) : -1;
+        return MarcaLinhaLine(Lines, Marked.last()).value_or(-1);
     }
 
     QStringList Lines;

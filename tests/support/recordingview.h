@@ -4,19 +4,20 @@
 #include "workspace/workspace.h"
 #include "workspace/workspaceview.h"
 
-#include <QPair>
 #include <QStringList>
 
 // A view that keeps the editor's text and flags and records what the workspace shows.
 class RecordingView : public WorkspaceView {
 public:
-    QStringList SourceLines() const override { return Lines; }
+    QStringList SourceLines() const override {
+        ++LinesRead;
+        return Lines;
+    }
     void SetSourceLines(const QStringList& lines) override { Edit(lines); }
     void ClearSource() override { Edit({}); }
     bool SourceModified() const override { return Modified; }
     void SetSourceModified(bool modified) override { Modified = modified; }
     void SetCaretOffset(int offset) override { Caret = offset; }
-    void SelectSource(int start, int length) override { Selection = {start, length}; }
     void ShowFileName(const QString& text) override { FileName = text; }
     void SetSaveEnabled(bool on) override { SaveEnabled = on; }
     void ShowRecentFile(const QString& path) override { Recent = path; }
@@ -24,7 +25,10 @@ public:
         RecentList = paths;
         Recent = paths.value(0);
     }
-    void MarkSourceLine(int line) override { Marked = line; }
+    void ShowErrorLine(int line) override {
+        Marked = line;
+        if (line >= 0) Selected = line;
+    }
     void ShowStatus(const QString& text) override { Status = text; }
     ErrorWindow& ErrorText() override { return Errors; }
     void ShowOutput(const QStringList&) override {}
@@ -41,18 +45,19 @@ public:
     // A user's edit: the text changes and the workspace hears of it, as from the editor.
     void Type(Workspace& work, const QString& line) {
         Edit(Lines + QStringList{line});
-        work.SourceChanged();
+        work.Document().SourceChanged();
     }
 
     QStringList Lines;
+    mutable int LinesRead = 0; // how often the editor's text was read
     bool Modified = false;
     int Caret = -1;
-    QPair<int, int> Selection{-1, -1};
+    int Selected = -1; // the line ShowErrorLine last selected
     QString FileName = QStringLiteral("Arquivo: Sem nome");
     bool SaveEnabled = false;
     QString Recent;
     QStringList RecentList;
-    int Marked = -1;
+    int Marked = -1; // the line marked beside the text; -1: none
     QString Status;
     ErrorWindowModel Errors;
     QString PortText;

@@ -35,24 +35,22 @@ private slots:
     void marcaLinha_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("n");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("line"); // -1: none
         const QStringList abc{"a", "", "c"};
-        QTest::newRow("empty lines not counted") << abc << 2 << 5 << 1;
-        QTest::newRow("first") << abc << 1 << 0 << 1;
-        QTest::newRow("zero, first line not empty") << abc << 0 << -1 << 0;
-        QTest::newRow("zero, first line empty") << QStringList{"", "x"} << 0 << 0 << 0;
-        QTest::newRow("past the end") << abc << 3 << -1 << 0;
-        QTest::newRow("negative") << abc << -1 << -1 << 0;
+        QTest::newRow("empty lines not counted") << abc << 2 << 2;
+        QTest::newRow("first") << abc << 1 << 0;
+        QTest::newRow("zero, first line not empty") << abc << 0 << -1;
+        QTest::newRow("zero, first line empty") << QStringList{"", "x"} << 0 << 0;
+        QTest::newRow("zero, empty lines first") << QStringList{"", "", "x"} << 0 << 0;
+        QTest::newRow("empty line after the n-th") << QStringList{"a", "", "", "b"} << 1 << 0;
+        QTest::newRow("past the end") << abc << 3 << -1;
+        QTest::newRow("negative") << abc << -1 << -1;
     }
     void marcaLinha() {
         QFETCH(QStringList, lines);
         QFETCH(int, n);
-        QFETCH(int, start);
-        QFETCH(int, length);
-        auto sel = MarcaLinhaSelection(lines, n);
-        QCOMPARE(sel.has_value(), start >= 0);
-        if (sel) QCOMPARE(*sel, (TextSelection{start, length}));
+        QFETCH(int, line);
+        QCOMPARE(MarcaLinhaLine(lines, n), line < 0 ? std::nullopt : std::optional<int>(line));
     }
 
     void errorWindowShowsAndSelects() {

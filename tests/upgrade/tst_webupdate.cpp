@@ -578,14 +578,14 @@ private slots:
                                  "[Portas]\r\nCOM1=" + pty.slave.toLocal8Bit() + "\r\n"));
         ScriptedDialogs dialogs;
         MainWindow window(dir.path(), false, &dialogs);
-        QCOMPARE(window.Work().Port().PortName(), QStringLiteral("COM1"));
-        window.Work().Port().SetPortOpen(true);
+        QCOMPARE(window.Work().Link().Port().PortName(), QStringLiteral("COM1"));
+        window.Work().Link().Port().SetPortOpen(true);
         if (modified)
             Part<ColorMemo>(window, "RichEdit1")
                 ->insertPlainText(QStringLiteral("FOR B0 = 1 TO 3"));
         dialogs.Answers << Dialogs::Button(answer);
         window.mnuUpgradeClick();
-        QVERIFY(!window.Work().Port().IsOpen());
+        QVERIFY(!window.Work().Link().Port().IsOpen());
         QCOMPARE(dialogs.Messages.size(), questions);
         if (questions)
             QCOMPARE(dialogs.Messages[0].Text,

@@ -39,7 +39,7 @@ class TestAvrBoardWindow : public QObject {
     void MakeWindow(const AvrBoardOptions& o = {}) {
         m_board = std::make_unique<TalkingBoard>(o);
         m_window = std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs);
-        m_window->Work().Port().SetBackendFactory(
+        m_window->Work().Link().Port().SetBackendFactory(
             [this] { return std::make_unique<SimBackend>(m_board.get()); });
         m_window->mnuBASICClick();
         m_window->mnuVTM8Click();
@@ -72,7 +72,7 @@ private slots:
 
         w.cmdResetOnClick();
         QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
-        QVERIFY(w.Work().Port().IsOpen());
+        QVERIFY(w.Work().Link().Port().IsOpen());
         QVERIFY(m_board->Dtr() && m_board->Rts());
         QCOMPARE(m_board->CurrentState(), AvrBoard::State::Running);
 
@@ -83,12 +83,12 @@ private slots:
         QVERIFY(l[before].dtr && !l[before].rts);
         QVERIFY(l[before + 1].dtr && l[before + 1].rts);
         VERIFY_CMP(l[before + 1].atMs - l[before].atMs, >=, 100);
-        QVERIFY(w.Work().Port().IsOpen());
+        QVERIFY(w.Work().Link().Port().IsOpen());
         QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
 
         w.cmdResetOffClick();
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
-        QVERIFY(!w.Work().Port().IsOpen());
+        QVERIFY(!w.Work().Link().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
@@ -107,13 +107,13 @@ private slots:
         QVERIFY(w.Work().Compilado());
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
         QCOMPARE(Part<QLabel>(w, "Panel2")->text(), QStringLiteral("VT AVR 1.0"));
-        QVERIFY(!w.Work().Port().IsOpen());
-        QCOMPARE(w.Work().Port().Rate(), br4800);
-        QVERIFY(!w.Work().Port().Busy());
+        QVERIFY(!w.Work().Link().Port().IsOpen());
+        QCOMPARE(w.Work().Link().Port().Rate(), br4800);
+        QVERIFY(!w.Work().Link().Port().Busy());
         QCOMPARE(Part<GradProgress>(w, "Panel3")->MaxValue(), 255);
         QCOMPARE(Part<GradProgress>(w, "Panel3")->Position(), 0);
         QVERIFY(!Part<GradProgress>(w, "Panel3")->ShowPercent());
-        const MemoryImages& im = w.Work().Images();
+        const MemoryImages& im = w.Work().LastBuild().Images;
         QCOMPARE(im.FimFlash, quint16(0x28));
         QCOMPARE(m_board->Flash().size(), 2 * (0x28 + 1));
         QCOMPARE(quint8(m_board->Flash()[0]), quint8(0x01));
@@ -150,7 +150,7 @@ private slots:
     void programRefusedWhileThePortIsHeld() {
         MakeWindow();
         MainWindow& w = *m_window;
-        PortClaim other(w.Work().Port(), QStringLiteral("Download"));
+        PortClaim other(w.Work().Link().Port(), QStringLiteral("Download"));
         w.cmdGravaM8Click();
         w.cmdResetOnClick();
         QCOMPARE(m_dialogs.Messages.size(), 2);
@@ -169,11 +169,11 @@ private slots:
         QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("19200 bps"));
         QCOMPARE(t.cmdResetOff->toolTip(), QString::fromUtf8("Mantém em Reset"));
         t.show();
-        QCOMPARE(w.Work().Port().Rate(), br19200);
+        QCOMPARE(w.Work().Link().Port().Rate(), br19200);
 
         QTest::keyClicks(t.Memo2, QStringLiteral("x")); // reset held: nothing is sent
         t.cmdResetOnClick();
-        QVERIFY(w.Work().Port().IsOpen());
+        QVERIFY(w.Work().Link().Port().IsOpen());
         QVERIFY(!t.cmdResetOn->isEnabled() && t.cmdResetOff->isEnabled());
         QCOMPARE(ResetButtons(), (QList<bool>{true, false, false})); // the main window's stay
         QTest::keyClick(t.Memo2, 'a');
@@ -186,15 +186,15 @@ private slots:
         QCOMPARE(m_board->Received(), QByteArray("a\xE7\x80\r\x08"));
 
         t.ComboBox1->setCurrentIndex(0);
-        QCOMPARE(w.Work().Port().Rate(), br2400);
+        QCOMPARE(w.Work().Link().Port().Rate(), br2400);
         QCOMPARE(m_board->Rate(), 2400);
 
         t.cmdEndClick();
         QVERIFY(!t.isVisible());
-        QVERIFY(!w.Work().Port().IsOpen());
+        QVERIFY(!w.Work().Link().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
         QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
-        QCOMPARE(w.Work().Port().Rate(), br2400);
+        QCOMPARE(w.Work().Link().Port().Rate(), br2400);
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 
@@ -210,11 +210,11 @@ private slots:
         QTest::keyClick(t.Memo1, Qt::Key_Escape);
         QCOMPARE(m_board->Received(), QByteArray("\x1b"));
         QVERIFY(t.isVisible());
-        QVERIFY(w.Work().Port().IsOpen());
+        QVERIFY(w.Work().Link().Port().IsOpen());
 
         QVERIFY(t.close());
         QVERIFY(!t.isVisible());
-        QVERIFY(!w.Work().Port().IsOpen());
+        QVERIFY(!w.Work().Link().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
         QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
         QVERIFY(m_dialogs.Messages.isEmpty());
@@ -228,9 +228,9 @@ private slots:
         frmTerminal& t = *w.TerminalForm();
         w.cmdResetOnClick();
         Board().Say("xyz");
-        QTRY_COMPARE(w.Work().Port().BytesWaiting(), 3); // left for whoever reads the port
+        QTRY_COMPARE(w.Work().Link().Port().BytesWaiting(), 3); // left for whoever reads the port
         QCOMPARE(t.Memo1->toPlainText(), QString());
-        w.Work().Port().PurgeBuffers(true, false);
+        w.Work().Link().Port().PurgeBuffers(true, false);
 
         t.show();
         Board().Say("A\r\nB");
@@ -241,7 +241,7 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             Board().Say("linha " + QByteArray::number(i) + "\r\n");
             expected += QStringLiteral("linha %1\n").arg(i);
-            if (i % 40 == 39) QTRY_COMPARE(w.Work().Port().BytesWaiting(), 0);
+            if (i % 40 == 39) QTRY_COMPARE(w.Work().Link().Port().BytesWaiting(), 0);
         }
         QTRY_COMPARE(t.Memo1->toPlainText(), expected);
         QCOMPARE(t.Memo1->document()->blockCount(), 3001);

@@ -10,6 +10,14 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+namespace {
+// The output pane is open: the editor ends above it instead of under it.
+bool OutputPaneShown(MainWindow& w) {
+    return Part<ColorMemo>(w, "RichEdit1")->geometry().bottom() <
+           Part<ColorMemo>(w, "Memo1")->geometry().top();
+}
+} // namespace
+
 // The AVR build commands as the user runs them in the main window.
 class TestAvrBuildWindow : public QObject {
     Q_OBJECT
@@ -44,9 +52,9 @@ void TestAvrBuildWindow::basicSuccess() {
     QVERIFY(Part<QLabel>(w, "Panel1")->text().startsWith(" Bytes usados:200 de 7935 FLASH"));
     QVERIFY(Part<QPlainTextEdit>(w, "MemoAsm")->toPlainText().startsWith("Listagem de temp.asm"));
     QVERIFY(w.Work().Compilado());
-    QCOMPARE(w.Work().Images().FimFlash, quint16(3));
-    QCOMPARE(w.Work().Images().MemFlash[3], quint16(0x1234));
-    QVERIFY(!w.Work().MostrandoErro());
+    QCOMPARE(w.Work().LastBuild().Images.FimFlash, quint16(3));
+    QCOMPARE(w.Work().LastBuild().Images.MemFlash[3], quint16(0x1234));
+    QVERIFY(!OutputPaneShown(w));
     QVERIFY(m_dialogs.Messages.isEmpty());
 }
 
@@ -56,7 +64,7 @@ void TestAvrBuildWindow::basicTranslatorError() {
     w.mnuVTM16Click();
     Part<ColorMemo>(w, "RichEdit1")->SetLines({"A = 1", "", "B = 2", "'erro 6 falta THEN"});
     w.cmdCompilaM8Click();
-    QVERIFY(w.Work().MostrandoErro());
+    QVERIFY(OutputPaneShown(w));
     QCOMPARE(Part<ColorMemo>(w, "Memo1")->Lines(), QStringList({"linha 5", "ERRO: falta THEN"}));
     QVERIFY(Part<ColorMemo>(w, "Memo1")->isVisible());
     // MarcaLinha(2): the second non-empty line, "B = 2", from offset 9 (5 + 2, then 0 + 2).
@@ -81,7 +89,7 @@ void TestAvrBuildWindow::refusedWithoutBoard() {
     w.mnuVTM8Click(); // the language C is offered once an AVR board is chosen
     w.mnuCClick();
     w.mnuVTM32Click();
-    QCOMPARE(w.Work().TargetBoard(), Board::M32);
+    QCOMPARE(w.Work().Target().SelectedBoard(), Board::M32);
     w.mnuBASICClick(); // VT M32 is offered with C only: no board is left selected
     Part<ColorMemo>(w, "RichEdit1")->SetLines({"X = 1"});
     w.cmdCompilaM8Click();

@@ -88,7 +88,7 @@ private slots:
     void markedErrorLine() {
         Fixture f;
         f.Editor()->SetLines({"a", "", "b"});
-        f.w->Work().MarcaLinha(2);
+        f.w->ShowErrorLine(2);
         QCOMPARE(f.w->Gutter()->MarkedLine(), 2);
         QCOMPARE(f.Editor()->SelectionStart(), 5);
         f.dialogs.Answers << Dialogs::No;
@@ -119,14 +119,14 @@ private slots:
         f.Keys(field, QKeySequence(Qt::CTRL | Qt::Key_H));
         QVERIFY(bar->ReplaceShown());
         // The Escape that closes the bar cancels nothing.
-        f.w->Work().SetCancelado(false);
+        f.w->Work().Commands().SetCancelado(false);
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(bar->isHidden());
-        QVERIFY(!f.w->Work().Cancelado());
+        QVERIFY(!f.w->Work().Commands().Cancelado());
         QCOMPARE(f.Editor()->geometry(), full);
         QVERIFY(f.Editor()->hasFocus());
         QTest::keyClick(f.Editor(), Qt::Key_Escape);
-        QVERIFY(f.w->Work().Cancelado());
+        QVERIFY(f.w->Work().Commands().Cancelado());
         // F3 with the bar closed opens it on the last text; from the editor it goes on.
         f.Keys(f.Editor(), QKeySequence(Qt::Key_F3));
         QVERIFY(bar->isVisible());
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(captions(), QStringList(files.mid(0, 2) + files.mid(3, 5)));
         // Another entry opens its file.
         f.Action("mnuRecente4")->trigger();
-        QCOMPARE(f.w->Work().NomeArquivo(), files[4]);
+        QCOMPARE(f.w->Work().Document().NomeArquivo(), files[4]);
     }
 
     // A file dropped on the window opens as Abrir opens it, after the save question.
@@ -279,7 +279,7 @@ private slots:
         QApplication::sendEvent(target, &drop);
         QTRY_COMPARE(f.Editor()->Lines(), QStringList{"high 7"});
         QCOMPARE(f.dialogs.Texts(), QStringList{kSaveQuestion});
-        QCOMPARE(f.w->Work().NomeArquivo(), file);
+        QCOMPARE(f.w->Work().Document().NomeArquivo(), file);
         QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: dropped.bas"));
         // Text dragged into the editor is not a file: the editor takes it as before.
         QMimeData text;
@@ -287,7 +287,7 @@ private slots:
         QDropEvent textDrop(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &textDrop);
         QCoreApplication::processEvents();
-        QCOMPARE(f.w->Work().NomeArquivo(), file);
+        QCOMPARE(f.w->Work().Document().NomeArquivo(), file);
         QCOMPARE(f.dialogs.Messages.size(), 1);
     }
 
@@ -318,7 +318,7 @@ private slots:
         // A normal exit leaves nothing to recover.
         f.dialogs.Messages.clear();
         f.Type(QStringLiteral("y"));
-        f.w->Work().SaveRecovery();
+        f.w->Work().Document().SaveRecovery();
         QVERIFY(QFile::exists(copy));
         f.dialogs.Answers << Dialogs::No;
         f.w->close();

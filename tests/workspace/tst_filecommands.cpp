@@ -126,12 +126,12 @@ void TestFileCommands::saveQuestion() {
     if (!goesOn) {
         QCOMPARE(f.Editor()->Lines(), named ? QStringList{"print 1x"} : QStringList{"x"});
         QVERIFY(f.Modified());
-        QCOMPARE(f.w->Work().NomeArquivo(), named ? old : QString());
+        QCOMPARE(f.w->Work().Document().NomeArquivo(), named ? old : QString());
         QCOMPARE(f.dialogs.OpenSpecs.size(), dialogsBefore);
         return;
     }
     QCOMPARE(f.Editor()->Lines(), openInstead ? QStringList{"goto 2"} : QStringList());
-    QCOMPARE(f.w->Work().NomeArquivo(), openInstead ? other : QString());
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), openInstead ? other : QString());
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), openInstead
                                                         ? QStringLiteral("Arquivo: other.bas")
                                                         : QStringLiteral("Arquivo: Sem nome"));
@@ -176,10 +176,10 @@ void TestFileCommands::openSetsNameAndSettings() {
     QCOMPARE(spec.Dir, QDir::homePath());
 
     QCOMPARE(f.Editor()->Lines(), (QStringList{"for b0 = 1 to 5", "next"}));
-    QCOMPARE(f.w->Work().NomeArquivo(), path);
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), path);
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: prog.bas"));
     const QString srcDir = f.Path("src") + QLatin1Char('/');
-    QCOMPARE(f.w->Work().DirFonte(), srcDir);
+    QCOMPARE(f.w->Work().Document().DirFonte(), srcDir);
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("dir"), QString()), srcDir);
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), path);
     QCOMPARE(Part<QAction>(*f.w, "mnuRecente1")->text(), path);
@@ -225,7 +225,7 @@ void TestFileCommands::openCancelledMovesCaret() {
     f.w->FileOpen(); // no name queued: the dialog is cancelled
     QCOMPARE(f.dialogs.OpenSpecs.size(), 1);
     QCOMPARE(f.Editor()->SelectionStart(), 5000);
-    QCOMPARE(f.w->Work().NomeArquivo(), QString());
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), QString());
 }
 
 void TestFileCommands::unreadableFileKeepsEditor_data() {
@@ -254,7 +254,7 @@ void TestFileCommands::unreadableFileKeepsEditor() {
     QCOMPARE(f.dialogs.Messages.last().Buttons, int(Dialogs::Ok));
     // The editor still describes the text it holds: a later Salvar writes it to its own file.
     QCOMPARE(f.Editor()->Lines(), QStringList{"let b1 = 2z"});
-    QCOMPARE(f.w->Work().NomeArquivo(), good);
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), good);
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: good.bas"));
     QVERIFY(f.Modified());
     QVERIFY(f.w->Work().Compilado());
@@ -373,7 +373,7 @@ void TestFileCommands::saveAs() {
     f.Type(QStringLiteral("x"));
     f.w->FileSaveAs(); // cancelled: nothing changes
     QVERIFY(f.Modified());
-    QCOMPARE(f.w->Work().NomeArquivo(), first);
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), first);
 
     f.dialogs.SaveNames << second;
     QVERIFY(f.w->FileSaveAs()); // an existing file is overwritten without a question
@@ -381,7 +381,7 @@ void TestFileCommands::saveAs() {
     QCOMPARE(spec.Title, QStringLiteral("Salvar arquivo fonte como..."));
     QCOMPARE(spec.Filter, kBasicFilter);
     QCOMPARE(ReadBytes(second), QByteArray("read b0x\r\n"));
-    QCOMPARE(f.w->Work().NomeArquivo(), second);
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), second);
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: second.bas"));
     // The recent file stays the one last opened with Abrir.
     QCOMPARE(f.Ini().ReadString(kSection, QStringLiteral("RECENTE1"), QString()), first);
@@ -410,16 +410,16 @@ void TestFileCommands::recentFile() {
     WriteBytes(elsewhere, "sleep 1\r\n");
     f.Open(opened);
     QVERIFY(Part<QAction>(*f.w, "mnuRecente1")->isVisible());
-    const QString dirFonte = f.w->Work().DirFonte();
+    const QString dirFonte = f.w->Work().Document().DirFonte();
     f.Type(QStringLiteral("x"));
     // The command reads the settings key, not the item's caption, and asks nothing.
     f.Ini().WriteString(kSection, QStringLiteral("RECENTE1"), elsewhere);
     f.w->mnuRecente1Click();
     QVERIFY(f.dialogs.Messages.isEmpty());
     QCOMPARE(f.Editor()->Lines(), QStringList{"sleep 1"});
-    QCOMPARE(f.w->Work().NomeArquivo(), elsewhere);
+    QCOMPARE(f.w->Work().Document().NomeArquivo(), elsewhere);
     QCOMPARE(Part<QLabel>(*f.w, "lblNome")->text(), QStringLiteral("Arquivo: elsewhere.bas"));
-    QCOMPARE(f.w->Work().DirFonte(), dirFonte);
+    QCOMPARE(f.w->Work().Document().DirFonte(), dirFonte);
     QVERIFY(!f.Modified());
 
     f.Ini().WriteString(kSection, QStringLiteral("RECENTE1"), QString());

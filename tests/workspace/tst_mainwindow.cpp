@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(Part<QLabel>(w, "lblNome")->text(), QString("Arquivo: Sem nome"));
         QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString());
         QVERIFY(!Part<QAction>(w, "mnuRecente1")->isVisible());
-        QCOMPARE(w.Work().DirFonte(), QString("c:\\"));
+        QCOMPARE(w.Work().Document().DirFonte(), QString("c:\\"));
         QCOMPARE(Read(dir.filePath("VT.INI")), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"));
         for (const char* gone : {"up.bat", "output.txt", "code.tmp"})
             QVERIFY(!QFile::exists(dir.filePath(gone)));
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(w.windowTitle(), caption);
         QVERIFY(!w.findChild<QToolButton*>(compileButton)->isHidden());
         QCOMPARE(Part<QAction>(w, "mnuRecente1")->text(), QString("/tmp/x.bas"));
-        QCOMPARE(w.Work().DirFonte(), QString("/src/"));
+        QCOMPARE(w.Work().Document().DirFonte(), QString("/src/"));
     }
 
     // The pins window goes beside the main window where there is room, else below it, and
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(Part<QLabel>(w, "Panel1")->geometry(), QRect(0, 479, 498, 17));
         QCOMPARE(Part<QLabel>(w, "Panel2")->geometry(), QRect(498, 479, 198, 17));
         QCOMPARE(Part<GradProgress>(w, "Panel3")->geometry(), QRect(696, 479, 95, 17));
-        w.Work().ShowOutputPane(true);
+        w.ShowOutputPane(true);
         QCOMPARE(Part<ColorMemo>(w, "RichEdit1")->height(), 343);
         QCOMPARE(Part<ColorMemo>(w, "Memo1")->geometry(), QRect(0, 347, 783, 65));
     }
@@ -155,11 +155,11 @@ private slots:
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
         MainWindow w(dir.path(), false, &dialogs);
-        QVERIFY(!w.Work().Cancelado());
+        QVERIFY(!w.Work().Commands().Cancelado());
         QTest::keyClick(Part<ColorMemo>(w, "RichEdit1"), Qt::Key_A);
-        QVERIFY(!w.Work().Cancelado());
+        QVERIFY(!w.Work().Commands().Cancelado());
         QTest::keyClick(Part<ColorMemo>(w, "RichEdit1"), Qt::Key_Escape);
-        QVERIFY(w.Work().Cancelado());
+        QVERIFY(w.Work().Commands().Cancelado());
     }
 
     void portScanFollowsTheMapping() {
@@ -183,7 +183,7 @@ private slots:
             QVERIFY(!Part<QAction>(w, "mnuCOM4")->isEnabled());
             QCOMPARE(Part<QAction>(w, "mnuCOM2")->isChecked(), QByteArray(saved) == "COM2");
             QVERIFY(!Part<QAction>(w, "mnuCOM3")->isChecked());
-            QCOMPARE(w.Work().Port().PortName(),
+            QCOMPARE(w.Work().Link().Port().PortName(),
                      QString(QByteArray(saved) == "COM2" ? "COM2" : "COM3"));
             QVERIFY(!Part<QAction>(w, "mnuCOM7")->isChecked());
         }
@@ -245,7 +245,7 @@ private slots:
             QCOMPARE(dialogs.Messages[0].Buttons, expected);
         }
         QCOMPARE(Read(source) == "print 1x\r\n", saved);
-        QVERIFY(!w.Work().Port().IsOpen());
+        QVERIFY(!w.Work().Link().Port().IsOpen());
     }
 };
 

@@ -38,7 +38,7 @@ class TestMainWindowSerial : public QObject {
             .setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         auto w = std::make_unique<MainWindow>(m_dir.path(), false, &dialogs);
         w->mnuVT1Click();
-        w->Work().Port().SetBackendFactory([this, &board] {
+        w->Work().Link().Port().SetBackendFactory([this, &board] {
             ++m_opens;
             return std::make_unique<SimBackend>(&board);
         });
@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(Part<QLabel>(*w, "Panel2")->text(), QStringLiteral(" Firmware versão 2.1"));
         QCOMPARE(Part<GradProgress>(*w, "Panel3")->Position(), 0);
         QVERIFY(!Part<GradProgress>(*w, "Panel3")->ShowPercent());
-        QVERIFY(!w->Work().Port().IsOpen());
-        QVERIFY(!w->Work().Port().Busy());
+        QVERIFY(!w->Work().Link().Port().IsOpen());
+        QVERIFY(!w->Work().Link().Port().Busy());
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
@@ -77,12 +77,12 @@ private slots:
         QString during;
         QTimer::singleShot(100, [&] {
             during = Part<QLabel>(*w, "Panel2")->text();
-            w->Work().SetCancelado(true);
+            w->Work().Commands().SetCancelado(true);
         });
         w->cmdDownloadClick();
         QCOMPARE(during, QStringLiteral("Procurando VT, ESC cancela"));
         QCOMPARE(Part<QLabel>(*w, "Panel2")->text(), QString());
-        QVERIFY(!w->Work().Port().IsOpen());
+        QVERIFY(!w->Work().Link().Port().IsOpen());
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
@@ -92,7 +92,7 @@ private slots:
         Vt1Board board;
         auto w = Window(dialogs, board);
         w->mnuCOMClick(1);
-        w->Work().Port().Claim(QStringLiteral("Download"));
+        w->Work().Link().Port().Claim(QStringLiteral("Download"));
         const QString busy = SerialPort::BusyMessage(QStringLiteral("Download"));
         w->cmdDownloadClick();
         w->cmdDebugClick();
@@ -100,10 +100,10 @@ private slots:
         QCOMPARE(dialogs.Texts(), (QStringList{busy, busy, busy}));
         QCOMPARE(m_opens, 0);
         QVERIFY(!w->DebugForm()->isVisible());
-        QCOMPARE(w->Work().Port().PortName(), QStringLiteral("COM1"));
+        QCOMPARE(w->Work().Link().Port().PortName(), QStringLiteral("COM1"));
         QVERIFY(Part<QAction>(*w, "mnuCOM1")->isChecked());
         QVERIFY(!Part<QAction>(*w, "mnuCOM2")->isChecked());
-        w->Work().Port().Release(QStringLiteral("Download"));
+        w->Work().Link().Port().Release(QStringLiteral("Download"));
     }
 
     // Switching the plot on grows the debug window: it stays on the screen, its plot sized to
@@ -114,7 +114,7 @@ private slots:
         auto w = Window(dialogs, board);
         // The port fails to open: the loop ends at once and the window stays, as it does
         // after any port failure.
-        w->Work().Port().SetBackendFactory([&board] {
+        w->Work().Link().Port().SetBackendFactory([&board] {
             auto backend = std::make_unique<SimBackend>(&board);
             backend->FailNextOpen(EACCES);
             return backend;
@@ -140,7 +140,7 @@ private slots:
         ScriptedDialogs dialogs;
         Vt1Board board;
         auto w = Window(dialogs, board);
-        w->Work().Port().SetBackendFactory([&board] {
+        w->Work().Link().Port().SetBackendFactory([&board] {
             auto b = std::make_unique<SimBackend>(&board);
             b->FailNextOpen(EBUSY);
             return b;
@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(
             dialogs.Texts(),
             QStringList{QStringLiteral("Unable to open com port (win error code: %1)").arg(EBUSY)});
-        QVERIFY(!w->Work().Port().IsOpen());
-        QVERIFY(!w->Work().Port().Busy());
+        QVERIFY(!w->Work().Link().Port().IsOpen());
+        QVERIFY(!w->Work().Link().Port().Busy());
     }
 };
 

@@ -1,13 +1,14 @@
-// The workspace without a window: the file commands with their save question, the exit
-// questions, and the command runner that lets one port or build command run at a time.
+// The workspace without a window: start-up, the exit questions, the target that decides
+// whether the image is still built, and the build command from F9 to the marked error line.
 #include "board/boardsimulator.h"
 #include "board/portbackend.h"
 #include "board/serialport.h"
-#include "common/inifile.h"
 #include "common/vortanerror.h"
+#include "support/avrtooldir.h"
 #include "support/recordingview.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
+#include "toolchain/avrbasicbuild.h"
 #include "toolchain/errordisplay.h"
 #include "workspace/workspace.h"
 #include "workspace/workspaceview.h"
@@ -35,9 +36,8 @@ struct Fixture {
               "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
         work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
         work->Restore();
-        work->StartEmpty();
+        work->Document().StartEmpty();
     }
-    IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
 };
 
 // A simulated board that is never opened: the port only names it.
@@ -50,8 +50,6 @@ public:
     void PressReset() override {}
 };
 
-const QString kQuestion = QStringLiteral("O código foi alterado, deseja salvar");
-
 } // namespace
 
 class TestWorkspace : public QObject {
@@ -63,120 +61,8 @@ private slots:
         QVERIFY(!f.view.Modified);
         QVERIFY(!f.view.SaveEnabled);
         QVERIFY(!f.work->Compilado());
-        QCOMPARE(f.work->DirFonte(), QStringLiteral("c:\\"));
-        QCOMPARE(f.work->TargetBoard(), Board::VT1);
-    }
-
-    // Novo, Abrir and the recent file replace the text only when the save question lets them.
-    void replacingTheText_data() {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("named"); // the text has a file to be saved into
-        QTest::addColumn<bool>("replaced");
-        QTest::addColumn<bool>("saved");
-        const int yes = Dialogs::Yes, no = Dialogs::No, cancel = Dialogs::Cancel;
-        QTest::newRow("novo unchanged") << "novo" << false << 0 << false << true << false;
-        QTest::newRow("novo no") << "novo" << true << no << false << true << false;
-        QTest::newRow("novo cancel") << "novo" << true << cancel << false << false << false;
-        QTest::newRow("novo yes named") << "novo" << true << yes << true << true << true;
-        QTest::newRow("novo yes unnamed, dialog cancelled")
-            << "novo" << true << yes << false << false << false;
-        QTest::newRow("abrir no") << "abrir" << true << no << false << true << false;
-        QTest::newRow("abrir cancel") << "abrir" << true << cancel << false << false << false;
-        QTest::newRow("abrir yes named") << "abrir" << true << yes << true << true << true;
-    }
-    void replacingTheText() {
-        QFETCH(QString, command);
-        QFETCH(bool, modified);
-        QFETCH(int, answer);
-        QFETCH(bool, named);
-        QFETCH(bool, replaced);
-        QFETCH(bool, saved);
-        Fixture f;
-        if (named) f.work->OpenRecent();
-        if (modified) f.view.Type(*f.work, QStringLiteral("x"));
-        const QStringList before = f.view.Lines;
-        const QString other = f.dir.filePath(QStringLiteral("other.bas"));
-        Write(other, "end\r\n");
-        if (answer) f.dialogs.Answers << Dialogs::Button(answer);
-        f.dialogs.OpenNames << other;
-        if (command == QLatin1String("novo"))
-            f.work->FileNew();
-        else
-            f.work->FileOpen();
-
-        QCOMPARE(f.dialogs.Texts(), modified ? QStringList{kQuestion} : QStringList{});
-        if (modified)
-            QCOMPARE(f.dialogs.Messages[0].Buttons,
-                     int(Dialogs::Yes | Dialogs::No | Dialogs::Cancel));
-        const QStringList after =
-            command == QLatin1String("novo") ? QStringList{} : QStringList{QStringLiteral("end")};
-        QCOMPARE(f.view.Lines, replaced ? after : before);
-        QCOMPARE(Read(f.source) == "print 1\r\nx\r\n", saved);
-        if (replaced && command == QLatin1String("abrir")) {
-            QCOMPARE(f.work->NomeArquivo(), other);
-            QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: other.bas"));
-            QVERIFY(!f.view.Modified);
-        }
-    }
-
-    void openRecordsTheFolderAndRecentFile() {
-        Fixture f;
-        const QString sub = f.dir.filePath(QStringLiteral("src"));
-        QDir().mkpath(sub);
-        const QString path = sub + QStringLiteral("/blink.bas");
-        Write(path, "for b0 = 1 to 3\r\nnext\r\n");
-        f.dialogs.OpenNames << path;
-        f.work->FileOpen();
-        QCOMPARE(f.view.Lines,
-                 QStringList({QStringLiteral("for b0 = 1 to 3"), QStringLiteral("next")}));
-        QCOMPARE(f.view.Caret, Workspace::kCaretOffsetAfterOpen);
-        QCOMPARE(f.view.Recent, path);
-        QCOMPARE(f.work->DirFonte(), sub + QLatin1Char('/'));
-        QCOMPARE(f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("dir"), QString()),
-                 sub + QLatin1Char('/'));
-        QCOMPARE(
-            f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("RECENTE1"), QString()),
-            path);
-        // "dir" still held its default "c:\\", no folder here: the dialog started at home.
-        QCOMPARE(f.dialogs.OpenSpecs.value(0).Dir, QDir::homePath());
-    }
-
-    // A file that cannot be read leaves the editor, its name and its flags as they were, so
-    // a later Salvar cannot write the old text over it.
-    void unreadableFileKeepsTheText() {
-        Fixture f;
-        f.work->OpenRecent();
-        f.view.Type(*f.work, QStringLiteral("x"));
-        f.dialogs.Answers << Dialogs::No;
-        f.dialogs.OpenNames << f.dir.filePath(QStringLiteral("missing.bas"));
-        f.work->FileOpen();
-        QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro lendo o arquivo"));
-        QCOMPARE(f.work->NomeArquivo(), f.source);
-        QCOMPARE(f.view.Lines.last(), QStringLiteral("x"));
-        QVERIFY(f.view.Modified);
-    }
-
-    void saveAsAndSaveFailure() {
-        Fixture f;
-        f.view.Type(*f.work, QStringLiteral("print 2"));
-        const QString target = f.dir.filePath(QStringLiteral("novo.bas"));
-        f.dialogs.SaveNames << target;
-        QVERIFY(f.work->FileSave()); // unnamed: Salvar como
-        QCOMPARE(Read(target), QByteArray("print 2\r\n"));
-        QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: novo.bas"));
-        QVERIFY(!f.view.Modified);
-        QVERIFY(!f.view.SaveEnabled);
-
-        // A folder cannot be written as a file: the text stays modified and can be saved.
-        f.view.Type(*f.work, QStringLiteral("print 3"));
-        f.dialogs.SaveNames << f.dir.path();
-        QVERIFY(!f.work->FileSaveAs());
-        QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro gravando o arquivo"));
-        QVERIFY(f.view.Modified);
-        QVERIFY(f.view.SaveEnabled);
-        QCOMPARE(f.dialogs.SaveSpecs.last().FileName, target); // the dialog keeps the last name
+        QCOMPARE(f.work->Document().DirFonte(), QStringLiteral("c:\\"));
+        QCOMPARE(f.work->Target().SelectedBoard(), Board::VT1);
     }
 
     void exitQuestions_data() {
@@ -203,7 +89,7 @@ private slots:
         QFETCH(bool, ends);
         QFETCH(bool, saved);
         Fixture f;
-        f.work->OpenRecent();
+        f.work->Document().OpenRecent();
         if (modified) f.view.Type(*f.work, QStringLiteral("x"));
         if (answer) f.dialogs.Answers << Dialogs::Button(answer);
         const bool ended =
@@ -219,58 +105,19 @@ private slots:
         }
         QCOMPARE(Read(f.source) == "print 1\r\nx\r\n", saved);
         // Either way a running serial loop is told to end.
-        QVERIFY(f.work->Cancelado());
-    }
-
-    // While a command runs (waiting for its board or tool), a second port or build command is
-    // refused with a message; other commands may run.
-    void oneCommandAtATime_data() {
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<QString>("message");
-        using K = Workspace::Kind;
-        const QString portBusy = SerialPort::BusyMessage(QStringLiteral("first"));
-        const QString building =
-            QStringLiteral("A compilação (first) está em andamento. Espere que ela termine "
-                           "antes de iniciar outro comando.");
-        QTest::newRow("build during build") << int(K::Build) << int(K::Build) << true << building;
-        QTest::newRow("port during build") << int(K::Build) << int(K::Port) << true << building;
-        QTest::newRow("build during port") << int(K::Port) << int(K::Build) << true << portBusy;
-        QTest::newRow("port during port") << int(K::Port) << int(K::Port) << true << portBusy;
-        QTest::newRow("other during port") << int(K::Port) << int(K::Other) << true << portBusy;
-        QTest::newRow("other during other") << int(K::Other) << int(K::Other) << false << QString();
-    }
-    void oneCommandAtATime() {
-        QFETCH(int, first);
-        QFETCH(int, second);
-        QFETCH(bool, refused);
-        QFETCH(QString, message);
-        Fixture f;
-        bool secondRan = false;
-        bool accepted = false;
-        f.work->Run(QStringLiteral("first"), Workspace::Kind(first), [&] {
-            accepted = f.work->Run(QStringLiteral("second"), Workspace::Kind(second),
-                                   [&] { secondRan = true; });
-        });
-        QCOMPARE(accepted, !refused);
-        QCOMPARE(secondRan, !refused);
-        QCOMPARE(f.dialogs.Texts(), refused ? QStringList{message} : QStringList{});
-        QVERIFY(f.work->RunningCommand().isEmpty());
-        // Once the first has ended, the same command runs.
-        QVERIFY(f.work->Run(QStringLiteral("second"), Workspace::Kind(second), [] {}));
+        QVERIFY(f.work->Commands().Cancelado());
     }
 
     // A build marks the text it read as built; an edit made while it ran is not built.
     void editDuringACommandIsNotBuilt() {
         Fixture f;
-        f.work->Run(QStringLiteral("Compile"), Workspace::Kind::Build, [&] {
+        f.work->Commands().Run(QStringLiteral("Compile"), CommandRunner::Kind::Build, [&] {
             f.view.Type(*f.work, QStringLiteral("typed meanwhile"));
             f.work->SetCompilado(true); // the build's end
         });
         QVERIFY(!f.work->Compilado());
-        f.work->Run(QStringLiteral("Compile"), Workspace::Kind::Build,
-                    [&] { f.work->SetCompilado(true); });
+        f.work->Commands().Run(QStringLiteral("Compile"), CommandRunner::Kind::Build,
+                               [&] { f.work->SetCompilado(true); });
         QVERIFY(f.work->Compilado());
     }
 
@@ -293,11 +140,11 @@ private slots:
         QFETCH(bool, stillBuilt);
         Fixture f;
         IdleSimulator sim;
-        f.work->SetSimulator(&sim);
+        f.work->Link().SetSimulator(&sim);
         f.work->SelectBoard(Board::M8);
         f.work->SelectLanguage(true);
         if (change.endsWith(QLatin1String("again")) || change == QLatin1String("real port"))
-            f.work->SelectSimulatedBoard();
+            f.work->Link().SelectSimulatedBoard();
         f.work->SetCompilado(true);
         if (change == QLatin1String("board")) f.work->SelectBoard(Board::M16);
         if (change == QLatin1String("same board")) f.work->SelectBoard(Board::M8);
@@ -305,29 +152,86 @@ private slots:
         if (change == QLatin1String("same language")) f.work->SelectLanguage(true);
         if (change == QLatin1String("restore"))
             f.work->RestoreTarget(QStringLiteral("C"), QStringLiteral("M8"));
-        if (change.startsWith(QLatin1String("simulated"))) f.work->SelectSimulatedBoard();
-        if (change == QLatin1String("real port")) f.work->SelectPort(1);
+        if (change.startsWith(QLatin1String("simulated"))) f.work->Link().SelectSimulatedBoard();
+        if (change == QLatin1String("real port")) f.work->Link().SelectPort(1);
         QCOMPARE(f.work->Compilado(), stillBuilt);
         QVERIFY(f.dialogs.Messages.isEmpty());
     }
 
-    // A failure a command raises is shown as the general failure handler does, and the runner
-    // is free again.
-    void failureIsShown() {
-        Fixture f;
-        f.work->Run(QStringLiteral("Download"), Workspace::Kind::Port,
-                    [] { throw VortanError(QStringLiteral("Placa não encontrada")); });
-        QCOMPARE(f.dialogs.Messages.size(), 1);
-        QCOMPARE(f.dialogs.Messages[0].Title, QStringLiteral("Compilador Vortan"));
-        QCOMPARE(f.dialogs.Messages[0].Text, QStringLiteral("Placa não encontrada"));
-        QVERIFY(f.work->RunningCommand().isEmpty());
+    // F9 builds with the target's pipeline, from the editor's text read once. The result
+    // holds what the build showed; the error's line is selected and marked in the editor
+    // until the next build starts.
+    void buildShowsTheErrorLine_data() {
+        QTest::addColumn<int>("board");
+        QTest::addColumn<bool>("basic");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<int>("line"); // -1: none
+        QTest::addColumn<int>("flashUsed");
+        QTest::newRow("BASIC translator error")
+            << int(Board::M16) << true
+            << QStringList{"A = 1", "", "B = 2", "'erro 6 falta THEN"}
+            << QStringList{"linha 5", "ERRO: falta THEN"} << 2 << -1;
+        QTest::newRow("C compiler error")
+            << int(Board::M8) << false << QStringList{"int a;", "", "x = ; //!erro"}
+            << QStringList{">x = ; //!erro", "erro de sintaxe"} << 2 << -1;
+        QTest::newRow("BASIC success")
+            << int(Board::M8) << true
+            << QStringList{"X = 1", "'uso 200 10 0", "'hex 000003:1234"} << QStringList{} << -1
+            << 200;
+    }
+    void buildShowsTheErrorLine() {
+        QFETCH(int, board);
+        QFETCH(bool, basic);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, errors);
+        QFETCH(int, line);
+        QFETCH(int, flashUsed);
+        AvrToolDir tools;
+        ScriptedDialogs dialogs;
+        RecordingView view;
+        Workspace work(tools.Path(), false, dialogs, view, nullptr);
+        work.SelectBoard(Board::M8);
+        work.SelectLanguage(basic);
+        work.SelectBoard(Board(board));
+        view.Lines = lines;
+        view.LinesRead = 0;
+        work.BuildCommand();
+
+        const BuildResult& result = work.LastBuild();
+        QCOMPARE(view.LinesRead, 1);
+        QCOMPARE(result.Success, flashUsed >= 0);
+        QCOMPARE(work.Compilado(), result.Success);
+        QCOMPARE(result.Errors, errors);
+        QCOMPARE(result.ErrorLine.value_or(-1), line);
+        QCOMPARE(result.FlashUsed.value_or(-1), flashUsed);
+        QCOMPARE(result.Problem, QString());
+        QCOMPARE(view.Marked, line);
+        QCOMPARE(view.Selected, line);
+        QVERIFY(dialogs.Messages.isEmpty());
+        if (result.Success) QCOMPARE(result.Images.MemFlash[3], quint16(0x1234));
+
+        view.Lines = {"X = 1"};
+        work.SelectLanguage(true);
+        work.BuildCommand();
+        QCOMPARE(view.Marked, -1);
     }
 
-    void marcaLinhaSelectsTheNthNonEmptyLine() {
-        Fixture f;
-        f.view.Lines = {QStringLiteral("a"), QString(), QStringLiteral("bc")};
-        f.work->MarcaLinha(2);
-        QCOMPARE(f.view.Selection, qMakePair(5, 2)); // offsets count each line end as CR LF
+    // A failure the pipeline raises comes back in the result and is shown as the failure
+    // handler shows it.
+    void buildFailureIsShown() {
+        AvrToolDir tools;
+        ScriptedDialogs dialogs;
+        RecordingView view;
+        Workspace work(tools.Path(), false, dialogs, view, nullptr);
+        work.SelectBoard(Board::M8);
+        work.SelectLanguage(false);
+        work.SelectBoard(Board::M32);
+        work.SelectLanguage(true); // VT M32 is offered with C only: no board is left selected
+        work.BuildCommand();
+        QCOMPARE(work.LastBuild().Problem, AvrBasicBuild::NoBoardText());
+        QCOMPARE(dialogs.Texts(), QStringList{AvrBasicBuild::NoBoardText()});
+        QVERIFY(!work.Compilado());
     }
 };
 

@@ -74,7 +74,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
         m_dialogs = m_ownDialogs.get();
     }
     m_work = std::make_unique<Workspace>(dirPrograma, debugMode, *m_dialogs, *this, this);
-    m_work->SetSimulator(simulator);
+    m_work->Link().SetSimulator(simulator);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Compilador Vortan"));
     m_work->Runner().SetBusyHook([](bool on) {
@@ -109,8 +109,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
     m_frmErro = new frmErro(this);
     Workspace& work = *m_work;
     m_frmDebug = new frmDebug(
-        &work.Port(), m_dialogs, [&work] { return work.Cancelado(); },
-        [&work](bool on) { work.SetCancelado(on); }, this);
+        &work.Link().Port(), m_dialogs, [&work] { return work.Commands().Cancelado(); },
+        [&work](bool on) { work.Commands().SetCancelado(on); }, this);
     CreateAvrBoardParts();
     CreateHelpWindows();
     qApp->installEventFilter(this);
@@ -119,7 +119,7 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
-    m_work->Port().CloseQuietly();
+    m_work->Link().Port().CloseQuietly();
     delete m_frmPlaca; // a window without an owner
 }
 
@@ -239,7 +239,7 @@ void MainWindow::CreateControls() {
     RichEdit1->SetColorRules(RuleSets::SourceRules());
     // Key releases and clicks in the editor reach eventFilter through the application-wide
     // filter installed for the Escape key.
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { m_work->SourceChanged(); });
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { m_work->Document().SourceChanged(); });
 
     MemoAsm = new QPlainTextEdit(TabSheet2);
     MemoAsm->setObjectName(QStringLiteral("MemoAsm"));
@@ -332,19 +332,19 @@ void MainWindow::CreateMenus() {
     mnuPortaSerial = mnuFerramentas->addMenu(QStringLiteral("&Porta Serial"));
     auto* ports = new QActionGroup(this);
     ports->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int i = 0; i < Workspace::kPortMenuItems; ++i) {
+    for (int i = 0; i < BoardLink::kPortMenuItems; ++i) {
         mnuCOM[i] = mnuPortaSerial->addAction(QStringLiteral("COM%1").arg(i + 1));
         mnuCOM[i]->setObjectName(QStringLiteral("mnuCOM%1").arg(i + 1));
         mnuCOM[i]->setCheckable(true);
         mnuCOM[i]->setActionGroup(ports);
-        const bool command = i < Workspace::kPortCommands;
+        const bool command = i < BoardLink::kPortCommands;
         mnuCOM[i]->setEnabled(command);
         if (command)
             connect(mnuCOM[i], &QAction::triggered, this, [this, i] { mnuCOMClick(i + 1); });
     }
-    if (m_work->Simulator()) {
+    if (m_work->Link().Simulator()) {
         mnuPortaSerial->addSeparator();
-        mnuSimulada = mnuPortaSerial->addAction(Workspace::SimulatedPortName(), this,
+        mnuSimulada = mnuPortaSerial->addAction(BoardLink::SimulatedPortName(), this,
                                                 &MainWindow::mnuSimuladaClick);
         mnuSimulada->setObjectName(QStringLiteral("mnuSimulada"));
         mnuSimulada->setCheckable(true);
@@ -446,11 +446,11 @@ void MainWindow::FormCreate() {
     ApplyTarget();
 
     try {
-        std::array<bool, Workspace::kPortMenuItems> enabled{};
-        for (int i = 0; i < Workspace::kPortMenuItems; ++i)
+        std::array<bool, BoardLink::kPortMenuItems> enabled{};
+        for (int i = 0; i < BoardLink::kPortMenuItems; ++i)
             enabled[i] = mnuCOM[i]->isEnabled();
-        enabled = m_work->ScanPorts(enabled);
-        for (int i = 0; i < Workspace::kPortMenuItems; ++i)
+        enabled = m_work->Link().ScanPorts(enabled);
+        for (int i = 0; i < BoardLink::kPortMenuItems; ++i)
             mnuCOM[i]->setEnabled(enabled[i]);
     } catch (const VortanError& e) {
         // The rest of the creation step is skipped; the window goes on as far as it got.
@@ -458,7 +458,7 @@ void MainWindow::FormCreate() {
         return;
     }
 
-    m_work->StartEmpty();
+    m_work->Document().StartEmpty();
     // One tab stop of 12 dialog units: three average characters of the editor's font.
     RichEdit1->setTabStopDistance(3 * RichEdit1->fontMetrics().averageCharWidth());
 }
@@ -471,7 +471,7 @@ QSize MainWindow::OuterSize() const {
 void MainWindow::FormResize() {
     const QSize outer = OuterSize();
     const FormLayout l = FormLayout::Compute(
-        outer.width(), outer.height(), m_work->MostrandoErro(),
+        outer.width(), outer.height(), m_outputPaneShown,
         {PanelNeed(Panel1, Panel1->text()), PanelNeed(Panel2, Panel2->text()), 0});
     PageControl1->setGeometry(l.PageControl1);
     RichEdit1->setGeometry(l.RichEdit1);
@@ -496,7 +496,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this && !InFindBar(watched))
-        m_work->SetCancelado(true);
+        m_work->Commands().SetCancelado(true);
     // Alt with a letter is a menu's key; one that opens no menu must not type the letter.
     if (watched == RichEdit1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -544,13 +544,11 @@ void MainWindow::SetPanelText(QLabel* panel, const QString& text) {
 }
 
 void MainWindow::BuildCommand() {
-    for (QToolButton* b : {cmdCompile, cmdCompilaM8, cmdCompilaC})
-        if (!b->isHidden() && b->isEnabled()) return b->click();
+    m_work->BuildCommand();
 }
 
 void MainWindow::TransferCommand() {
-    for (QToolButton* b : {cmdDownload, cmdGravaM8})
-        if (!b->isHidden() && b->isEnabled()) return b->click();
+    m_work->TransferCommand();
 }
 
 void MainWindow::mnuPastaProgramaClick() {
@@ -603,7 +601,7 @@ void MainWindow::SetRuleZOrder(int position, int zOrder) {
 // --- exit
 
 void MainWindow::EndProgram() {
-    m_work->EndRecovery();
+    m_work->Document().EndRecovery();
     m_ending = true;
     m_ended = true;
     close();
@@ -628,7 +626,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     m_ended = true;
-    m_work->EndRecovery();
+    m_work->Document().EndRecovery();
     event->accept();
     QCoreApplication::quit();
 }
@@ -677,11 +675,6 @@ void MainWindow::SetCaretOffset(int offset) {
     RichEdit1->SetCaretOffset(offset);
 }
 
-void MainWindow::SelectSource(int start, int length) {
-    RichEdit1->setFocus();
-    RichEdit1->SetSelection(start, length);
-}
-
 void MainWindow::ShowFileName(const QString& text) {
     lblNome->setText(text);
     lblNome->adjustSize();
@@ -710,7 +703,8 @@ void MainWindow::ShowOutput(const QStringList& lines) {
     Memo1->SetLines(lines);
 }
 
-void MainWindow::ShowOutputPane(bool) {
+void MainWindow::ShowOutputPane(bool shown) {
+    m_outputPaneShown = shown;
     FormResize();
 }
 
@@ -748,9 +742,9 @@ void MainWindow::SetShowPercent(bool on) {
 }
 
 void MainWindow::CheckPort(const QString& name) {
-    for (int i = 0; i < Workspace::kPortCommands; ++i)
+    for (int i = 0; i < BoardLink::kPortCommands; ++i)
         mnuCOM[i]->setChecked(mnuCOM[i]->text() == name);
-    if (mnuSimulada) mnuSimulada->setChecked(name == Workspace::SimulatedPortName());
+    if (mnuSimulada) mnuSimulada->setChecked(name == BoardLink::SimulatedPortName());
 }
 
 void MainWindow::ShowResetReleased(bool released) {

@@ -89,12 +89,11 @@ public:
     bool SourceModified() const override;
     void SetSourceModified(bool modified) override;
     void SetCaretOffset(int offset) override;
-    void SelectSource(int start, int length) override;
     void ShowFileName(const QString& text) override;
     void SetSaveEnabled(bool on) override;
     void ShowRecentFile(const QString& path) override;
     void ShowRecentFiles(const QStringList& paths) override;
-    void MarkSourceLine(int line) override;
+    void ShowErrorLine(int line) override;
     void ShowStatus(const QString& text) override;
     ErrorWindow& ErrorText() override;
     void ShowOutput(const QStringList& lines) override;
@@ -127,14 +126,14 @@ public slots:
     void FileExit();
 
     // Source file commands.
-    void FileNew() { m_work->FileNew(); }
-    void FileOpen() { m_work->FileOpen(); }
+    void FileNew() { m_work->Document().FileNew(); }
+    void FileOpen() { m_work->Document().FileOpen(); }
     // Returns true when the text was written.
-    bool FileSave() { return m_work->FileSave(); }
-    bool FileSaveAs() { return m_work->FileSaveAs(); }
-    void FilePrint() { m_work->FilePrint(); }
-    void FilePrintSetup() { m_work->FilePrintSetup(); }
-    void mnuRecente1Click() { m_work->OpenRecent(); }
+    bool FileSave() { return m_work->Document().FileSave(); }
+    bool FileSaveAs() { return m_work->Document().FileSaveAs(); }
+    void FilePrint() { m_work->Document().FilePrint(); }
+    void FilePrintSetup() { m_work->Document().FilePrintSetup(); }
+    void mnuRecente1Click() { m_work->Document().OpenRecent(); }
     void EditUndo();
     void EditRedo();
     // The find bar: Localizar, Substituir, F3 and Shift+F3.
@@ -160,22 +159,22 @@ public slots:
     void mnuCClick() { LanguageCommand(false); }
 
     // Builds.
-    void cmdCompileClick() { m_work->CompileVt1(); }
-    void cmdCompilaM8Click() { m_work->CompileAvrBasic(); }
-    void cmdCompilaCClick() { m_work->CompileC(); }
+    void cmdCompileClick() { m_work->BuildCommand(); }
+    void cmdCompilaM8Click() { m_work->BuildCommand(); }
+    void cmdCompilaCClick() { m_work->BuildCommand(); }
 
     // Serial port and VT1 board.
-    void mnuCOMClick(int n) { m_work->SelectPort(n); }
+    void mnuCOMClick(int n) { m_work->Link().SelectPort(n); }
     // "Placa simulada": the port reaches the simulated board; an AVR board shows its pins.
     void mnuSimuladaClick();
-    void cmdDownloadClick() { m_work->Download(); }
+    void cmdDownloadClick() { m_work->TransferCommand(); }
     void cmdDebugClick();
 
     // AVR board.
-    void cmdGravaM8Click() { m_work->Program(); }
-    void cmdResetOnClick() { m_work->ReleaseReset(); }
-    void cmdResetOffClick() { m_work->HoldReset(); }
-    void cmdResetClick() { m_work->PulseReset(); }
+    void cmdGravaM8Click() { m_work->TransferCommand(); }
+    void cmdResetOnClick() { m_work->Link().ReleaseReset(); }
+    void cmdResetOffClick() { m_work->Link().HoldReset(); }
+    void cmdResetClick() { m_work->Link().PulseReset(); }
     void cmdTerminalClick();
     void cmdRunClick() {} // "Executa" is never shown and does nothing
 
@@ -229,6 +228,7 @@ private:
     Dialogs* m_dialogs = nullptr;
     std::unique_ptr<Workspace> m_work;
     UseHTMLHelp m_help;
+    bool m_outputPaneShown = false; // MostrandoErro: the output pane under the editor is open
 
     frmErro* m_frmErro = nullptr;
     frmDebug* m_frmDebug = nullptr;
@@ -274,7 +274,7 @@ private:
             *mnuDiminuirFonte = nullptr, *mnuFonteNormal = nullptr;
     // The recent files, newest first; the first is mnuRecente1.
     std::array<QAction*, Settings::kRecentFiles> mnuRecente = {};
-    std::array<QAction*, Workspace::kPortMenuItems> mnuCOM = {};
+    std::array<QAction*, BoardLink::kPortMenuItems> mnuCOM = {};
     QAction* mnuSimulada = nullptr;
     QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr,
             *mnuPastaPrograma = nullptr, *mnuCompilar = nullptr, *mnuGravar = nullptr;

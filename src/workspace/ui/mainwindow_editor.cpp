@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -25,11 +27,11 @@ void MainWindow::CreateEditorParts() {
         SetEditorFont(qBound(kMinFontSize, saved, kMaxFontSize));
     setAcceptDrops(true);
 
-    m_work->EnableRecovery();
+    m_work->Document().EnableRecovery();
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName(QStringLiteral("RecoveryTimer"));
     m_recoveryTimer->setInterval(kRecoveryIntervalMs);
-    connect(m_recoveryTimer, &QTimer::timeout, this, [this] { m_work->SaveRecovery(); });
+    connect(m_recoveryTimer, &QTimer::timeout, this, [this] { m_work->Document().SaveRecovery(); });
     m_recoveryTimer->start();
 }
 
@@ -40,12 +42,12 @@ void MainWindow::CreateEditorMenus() {
         QAction* a = mnuArquivos->addAction(QString());
         a->setObjectName(QStringLiteral("mnuRecente%1").arg(i + 1));
         a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] { m_work->OpenRecent(i + 1); });
+        connect(a, &QAction::triggered, this, [this, i] { m_work->Document().OpenRecent(i + 1); });
         mnuRecente[i] = a;
     }
     // A file may have gone since the list was shown.
     connect(mnuArquivos, &QMenu::aboutToShow, this,
-            [this] { ShowRecentFiles(m_work->RecentFiles()); });
+            [this] { ShowRecentFiles(m_work->Document().RecentFiles()); });
 
     // Editar: Refazer after Desfazer; find, go to line and the view's settings after the rest.
     mnuDesfazer->setShortcut(QKeySequence::Undo);
@@ -109,8 +111,8 @@ void MainWindow::CreateEditorMenus() {
 }
 
 void MainWindow::StartUp(const QString& file) {
-    m_work->OfferRecovery();
-    if (!file.isEmpty()) m_work->OpenPath(file);
+    m_work->Document().OfferRecovery();
+    if (!file.isEmpty()) m_work->Document().OpenPath(file);
 }
 
 // --- undo, find, go to line
@@ -212,7 +214,14 @@ void MainWindow::ShowRecentFiles(const QStringList& paths) {
     m_recentSeparator->setVisible(!paths.value(0).isEmpty());
 }
 
-void MainWindow::MarkSourceLine(int line) {
+void MainWindow::ShowErrorLine(int line) {
+    if (line >= 0) {
+        // The whole line selected, the editor given the input focus.
+        QTextCursor c(RichEdit1->document()->findBlockByNumber(line));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        RichEdit1->setFocus();
+        RichEdit1->setTextCursor(c);
+    }
     m_gutter->SetMarkedLine(line);
 }
 
@@ -247,7 +256,7 @@ bool MainWindow::EditorFeatureEvent(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         // The save question must not run inside the drag and drop's own handling.
         if (event->type() == QEvent::Drop)
-            QTimer::singleShot(0, this, [this, path] { m_work->OpenPath(path); });
+            QTimer::singleShot(0, this, [this, path] { m_work->Document().OpenPath(path); });
         return true;
     }
     default:

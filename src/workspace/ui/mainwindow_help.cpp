@@ -38,7 +38,7 @@ QPlainTextEdit* MainWindow::HelpKeysEditor() {
 }
 
 bool MainWindow::HelpKeysVt1Words() const {
-    return IsVt1(m_work->TargetBoard());
+    return IsVt1(m_work->Target().SelectedBoard());
 }
 
 namespace {

@@ -14,19 +14,19 @@
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
     ShowResetReleased(false);
-    SerialPort* port = &m_work->Port();
+    SerialPort* port = &m_work->Link().Port();
     m_frmTerminal = new frmTerminal(port, m_dialogs, this);
     connect(port, &SerialPort::OnRxChar, this, &MainWindow::ComPort1RxChar);
 }
 
 void MainWindow::mnuSimuladaClick() {
-    m_work->SelectSimulatedBoard();
-    if (!m_work->SimulatedBoardSelected() || !IsAvr(m_work->TargetBoard())) return;
+    m_work->Link().SelectSimulatedBoard();
+    if (!m_work->Link().SimulatedBoardSelected() || !IsAvr(m_work->Target().SelectedBoard())) return;
     if (!m_frmPlaca) {
         // A window of its own, with no owner: it is not kept above the main window, and the
         // modal terminal, which blocks the main window and the windows it owns, leaves it
         // usable, so its LEDs and Reset work beside the terminal.
-        m_frmPlaca = new frmPlaca(m_work->Simulator());
+        m_frmPlaca = new frmPlaca(m_work->Link().Simulator());
         m_frmPlaca->setAttribute(Qt::WA_QuitOnClose, false);
         const QSize outer = m_frmPlaca->size() + ScreenFit::Frame(m_frmPlaca);
         const int toolBarBottom = SpeedBar->mapToGlobal(QPoint(0, SpeedBar->height())).y();
@@ -44,8 +44,8 @@ void MainWindow::cmdDebugClick() {
         m_frmDebug->activateWindow();
         return;
     }
-    m_work->Run(QStringLiteral("Debug"), Workspace::Kind::Port, [this] {
-        SerialPort& port = m_work->Port();
+    m_work->Commands().Run(QStringLiteral("Debug"), CommandRunner::Kind::Port, [this] {
+        SerialPort& port = m_work->Link().Port();
         if (port.Busy()) throw VortanError(SerialPort::BusyMessage(port.Owner()));
         // Beside the main window's left edge, where it hides the least of the source.
         m_frmDebug->adjustSize();
@@ -57,8 +57,8 @@ void MainWindow::cmdDebugClick() {
 }
 
 void MainWindow::cmdTerminalClick() {
-    m_work->Run(QStringLiteral("Terminal"), Workspace::Kind::Port, [this] {
-        SerialPort& port = m_work->Port();
+    m_work->Commands().Run(QStringLiteral("Terminal"), CommandRunner::Kind::Port, [this] {
+        SerialPort& port = m_work->Link().Port();
         if (ResetControl::BusyElsewhere(port))
             throw VortanError(SerialPort::BusyMessage(port.Owner()));
         m_frmTerminal->exec();
@@ -69,7 +69,7 @@ void MainWindow::ComPort1RxChar(int) {
     // The download, debug and programming loops read the port themselves.
     if (!m_frmTerminal->isVisible()) return;
     m_dialogs->Guard([this] {
-        SerialPort& port = m_work->Port();
+        SerialPort& port = m_work->Link().Port();
         const int n = port.BytesWaiting();
         if (n <= 0) return;
         QByteArray bytes(n, '\0');

@@ -1,6 +1,6 @@
-// The workspace's files beyond the source itself, without a window: the recovery file and
-// its offer at start, the backup a save keeps, the recent-file list, a file opened by name,
-// the marked error line, and the IDE's command line.
+// The source document without a window: the file commands with their save question, the
+// recovery file and its offer at start, the backup a save keeps, the recent-file list, a file
+// opened by name, and the IDE's command line.
 #include "common/folderlock.h"
 #include "common/inifile.h"
 #include "common/ownfile.h"
@@ -38,20 +38,156 @@ struct Fixture {
 
     explicit Fixture(bool recovery = true) {
         work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
-        if (recovery) work->EnableRecovery();
+        if (recovery) work->Document().EnableRecovery();
         work->Restore();
-        work->StartEmpty();
+        work->Document().StartEmpty();
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString Recovery() const { return Path(QLatin1String(RecoveryFile::kFileName)); }
     Settings Config() const { return Settings(Settings::PathIn(dir.path())); }
+    SourceDocument& Doc() { return work->Document(); }
 };
+
+// A workspace whose recent file is a source prog.bas beside it.
+struct NamedFixture {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    RecordingView view;
+    std::unique_ptr<Workspace> work;
+    QString source;
+
+    NamedFixture() {
+        source = dir.filePath(QStringLiteral("prog.bas"));
+        Write(source, "print 1\r\n");
+        Write(dir.filePath(QStringLiteral("VT.INI")),
+              "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
+        work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
+        work->Restore();
+        work->Document().StartEmpty();
+    }
+    IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
+    SourceDocument& Doc() { return work->Document(); }
+};
+
+const QString kQuestion = QStringLiteral("O código foi alterado, deseja salvar");
 
 } // namespace
 
-class TestWorkspaceFiles : public QObject {
+class TestSourceDocument : public QObject {
     Q_OBJECT
 private slots:
+    // Novo, Abrir and the recent file replace the text only when the save question lets them.
+    void replacingTheText_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("named"); // the text has a file to be saved into
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("saved");
+        const int yes = Dialogs::Yes, no = Dialogs::No, cancel = Dialogs::Cancel;
+        QTest::newRow("novo unchanged") << "novo" << false << 0 << false << true << false;
+        QTest::newRow("novo no") << "novo" << true << no << false << true << false;
+        QTest::newRow("novo cancel") << "novo" << true << cancel << false << false << false;
+        QTest::newRow("novo yes named") << "novo" << true << yes << true << true << true;
+        QTest::newRow("novo yes unnamed, dialog cancelled")
+            << "novo" << true << yes << false << false << false;
+        QTest::newRow("abrir no") << "abrir" << true << no << false << true << false;
+        QTest::newRow("abrir cancel") << "abrir" << true << cancel << false << false << false;
+        QTest::newRow("abrir yes named") << "abrir" << true << yes << true << true << true;
+    }
+    void replacingTheText() {
+        QFETCH(QString, command);
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, named);
+        QFETCH(bool, replaced);
+        QFETCH(bool, saved);
+        NamedFixture f;
+        if (named) f.Doc().OpenRecent();
+        if (modified) f.view.Type(*f.work, QStringLiteral("x"));
+        const QStringList before = f.view.Lines;
+        const QString other = f.dir.filePath(QStringLiteral("other.bas"));
+        Write(other, "end\r\n");
+        if (answer) f.dialogs.Answers << Dialogs::Button(answer);
+        f.dialogs.OpenNames << other;
+        if (command == QLatin1String("novo"))
+            f.Doc().FileNew();
+        else
+            f.Doc().FileOpen();
+
+        QCOMPARE(f.dialogs.Texts(), modified ? QStringList{kQuestion} : QStringList{});
+        if (modified)
+            QCOMPARE(f.dialogs.Messages[0].Buttons,
+                     int(Dialogs::Yes | Dialogs::No | Dialogs::Cancel));
+        const QStringList after =
+            command == QLatin1String("novo") ? QStringList{} : QStringList{QStringLiteral("end")};
+        QCOMPARE(f.view.Lines, replaced ? after : before);
+        QCOMPARE(Read(f.source) == "print 1\r\nx\r\n", saved);
+        if (replaced && command == QLatin1String("abrir")) {
+            QCOMPARE(f.Doc().NomeArquivo(), other);
+            QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: other.bas"));
+            QVERIFY(!f.view.Modified);
+        }
+    }
+
+    void openRecordsTheFolderAndRecentFile() {
+        NamedFixture f;
+        const QString sub = f.dir.filePath(QStringLiteral("src"));
+        QDir().mkpath(sub);
+        const QString path = sub + QStringLiteral("/blink.bas");
+        Write(path, "for b0 = 1 to 3\r\nnext\r\n");
+        f.dialogs.OpenNames << path;
+        f.Doc().FileOpen();
+        QCOMPARE(f.view.Lines,
+                 QStringList({QStringLiteral("for b0 = 1 to 3"), QStringLiteral("next")}));
+        QCOMPARE(f.view.Caret, SourceDocument::kCaretOffsetAfterOpen);
+        QCOMPARE(f.view.Recent, path);
+        QCOMPARE(f.Doc().DirFonte(), sub + QLatin1Char('/'));
+        QCOMPARE(f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("dir"), QString()),
+                 sub + QLatin1Char('/'));
+        QCOMPARE(
+            f.Ini().ReadString(QStringLiteral("Vortan"), QStringLiteral("RECENTE1"), QString()),
+            path);
+        // "dir" still held its default "c:\\", no folder here: the dialog started at home.
+        QCOMPARE(f.dialogs.OpenSpecs.value(0).Dir, QDir::homePath());
+    }
+
+    // A file that cannot be read leaves the editor, its name and its flags as they were, so
+    // a later Salvar cannot write the old text over it.
+    void unreadableFileKeepsTheText() {
+        NamedFixture f;
+        f.Doc().OpenRecent();
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.dialogs.Answers << Dialogs::No;
+        f.dialogs.OpenNames << f.dir.filePath(QStringLiteral("missing.bas"));
+        f.Doc().FileOpen();
+        QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro lendo o arquivo"));
+        QCOMPARE(f.Doc().NomeArquivo(), f.source);
+        QCOMPARE(f.view.Lines.last(), QStringLiteral("x"));
+        QVERIFY(f.view.Modified);
+    }
+
+    void saveAsAndSaveFailure() {
+        NamedFixture f;
+        f.view.Type(*f.work, QStringLiteral("print 2"));
+        const QString target = f.dir.filePath(QStringLiteral("novo.bas"));
+        f.dialogs.SaveNames << target;
+        QVERIFY(f.Doc().FileSave()); // unnamed: Salvar como
+        QCOMPARE(Read(target), QByteArray("print 2\r\n"));
+        QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: novo.bas"));
+        QVERIFY(!f.view.Modified);
+        QVERIFY(!f.view.SaveEnabled);
+
+        // A folder cannot be written as a file: the text stays modified and can be saved.
+        f.view.Type(*f.work, QStringLiteral("print 3"));
+        f.dialogs.SaveNames << f.dir.path();
+        QVERIFY(!f.Doc().FileSaveAs());
+        QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro gravando o arquivo"));
+        QVERIFY(f.view.Modified);
+        QVERIFY(f.view.SaveEnabled);
+        QCOMPARE(f.dialogs.SaveSpecs.last().FileName, target); // the dialog keeps the last name
+    }
+
     void recoveryOnStart_data() {
         QTest::addColumn<QByteArray>("file"); // empty: no recovery file
         QTest::addColumn<int>("answer");
@@ -90,11 +226,11 @@ private slots:
         name.replace(QStringLiteral("%DIR%"), f.dir.path());
         if (!file.isEmpty()) QVERIFY(Write(f.Recovery(), file));
         f.dialogs.Answers << Dialogs::Button(answer);
-        f.work->OfferRecovery();
+        f.Doc().OfferRecovery();
         QCOMPARE(f.dialogs.Texts(), asked ? QStringList{kRecoverQuestion} : QStringList());
         if (asked) QCOMPARE(f.dialogs.Messages.first().Buttons, int(Dialogs::Yes | Dialogs::No));
         QCOMPARE(f.view.Lines, lines);
-        QCOMPARE(f.work->NomeArquivo(), name);
+        QCOMPARE(f.Doc().NomeArquivo(), name);
         QCOMPARE(f.view.FileName, label);
         const bool restored = !lines.isEmpty();
         QCOMPARE(f.view.Modified, restored);
@@ -103,7 +239,7 @@ private slots:
         if (restored) {
             // Saving the restored text ends the need for the copy.
             f.dialogs.SaveNames << f.Path("prog.bas");
-            QVERIFY(f.work->FileSave());
+            QVERIFY(f.Doc().FileSave());
             QCOMPARE(Read(f.Path("prog.bas")), SourceFile::JoinLines(lines));
             QVERIFY(!QFile::exists(f.Recovery()));
         }
@@ -116,9 +252,9 @@ private slots:
         QVERIFY(Write(f.Recovery(),
                       "VORTAN RECUPERA 1\r\n" + f.Path("prog.bas").toUtf8() + "\r\nprint 2\r\n"));
         f.dialogs.Answers << Dialogs::Yes;
-        f.work->OfferRecovery();
+        f.Doc().OfferRecovery();
         QCOMPARE(f.view.Lines, QStringList{"print 2"});
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QCOMPARE(Read(f.Path("prog.bas")), QByteArray("print 2\n"));
     }
 
@@ -147,7 +283,7 @@ private slots:
             QVERIFY(big.write("VORTAN RECUPERA 1\r\n\r\nprint 1\r\n") > 0);
             QVERIFY(big.resize(OwnFile::kMaxSourceBytes + 4096)); // sparse: no disk used
         }
-        f.work->OfferRecovery();
+        f.Doc().OfferRecovery();
         QCOMPARE(f.dialogs.Texts(), QStringList());
         QCOMPARE(f.view.Lines, QStringList());
         QVERIFY(!QFile::exists(f.Recovery()));
@@ -160,81 +296,12 @@ private slots:
         f.view.Modified = false;
         const QString path = f.Path("ends.bas");
         QVERIFY(Write(path, QByteArray(OwnFile::kMaxSourceLines + 1, '\r')));
-        f.work->OpenPath(path);
+        f.Doc().OpenPath(path);
         QCOMPARE(f.dialogs.Texts(),
                  QStringList{QString::fromUtf8(
                      "O arquivo tem linhas demais para o editor (mais de 1000000)")});
         QCOMPARE(f.view.Lines, QStringList{"print 1"});
-        QCOMPARE(f.work->NomeArquivo(), QString());
-    }
-
-    // One build at a time in a program folder: a second workspace on the same folder (as a
-    // second IDE would be) waits with a notice while the first holds the folder, and builds
-    // once it is free; Escape ends the wait quietly; a wait past its time is refused.
-    void secondBuildInTheFolderWaits_data() {
-        QTest::addColumn<QString>("end"); // what ends the wait
-        QTest::newRow("the first build ends") << "release";
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("its time passes") << "time";
-    }
-    void secondBuildInTheFolderWaits() {
-        QFETCH(QString, end);
-        Fixture first(false);
-        ScriptedDialogs dialogs;
-        RecordingView view;
-        Workspace second(first.dir.path(), false, dialogs, view, nullptr);
-        second.Restore();
-        second.StartEmpty();
-        QVERIFY(TestFiles::InstallDouble("vt1.exe", first.dir.path()));
-        view.Type(second, QStringLiteral("print 1"));
-        view.Type(second, QStringLiteral("'obj 80"));
-        second.SetFolderWaitMs(end == QLatin1String("time") ? 300 : 60000);
-        auto hold = std::make_unique<Workspace::FolderHold>(*first.work);
-        QVERIFY(bool(*hold));
-
-        QStringList statuses;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (statuses.isEmpty() || statuses.last() != view.Status) statuses << view.Status;
-            if (view.Status != FolderLock::WaitText()) return;
-            if (end == QLatin1String("release")) hold.reset();
-            if (end == QLatin1String("escape")) second.SetCancelado(true);
-        });
-        watch.start(20);
-        second.CompileVt1();
-        watch.stop();
-
-        QVERIFY2(statuses.contains(FolderLock::WaitText()), qPrintable(statuses.join('|')));
-        if (end == QLatin1String("release")) {
-            QCOMPARE(dialogs.Texts(), QStringList());
-            QCOMPARE(view.Status, QStringLiteral(" Usados 128 de 256 bytes"));
-            QVERIFY(second.Compilado());
-            QVERIFY(!QFile::exists(first.Path(QLatin1String(FolderLock::kFileName))));
-            return;
-        }
-        if (end == QLatin1String("escape")) {
-            QCOMPARE(dialogs.Texts(), QStringList());
-            QCOMPARE(view.Status, QString());
-        } else {
-            QCOMPARE(dialogs.Texts(), QStringList{FolderLock::TimedOutText(300)});
-        }
-        QVERIFY(!second.Compilado());
-    }
-
-    // A lock file left by a process that no longer runs is taken over at once.
-    void staleFolderLockIsTakenOver() {
-        Fixture f;
-        QProcess gone;
-        gone.start(QStringLiteral("true"));
-        QVERIFY(gone.waitForStarted());
-        const qint64 pid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-        const QByteArray lock = QByteArray::number(pid) + "\nvortan-cli\n" +
-                                QSysInfo::machineHostName().toUtf8() + "\n";
-        QVERIFY(Write(f.Path(QLatin1String(FolderLock::kFileName)), lock));
-        const Workspace::FolderHold hold(*f.work);
-        QVERIFY(bool(hold));
-        QCOMPARE(f.view.Status, QString());
+        QCOMPARE(f.Doc().NomeArquivo(), QString());
     }
 
     // The copy holds the latest unsaved text: written on the timer and before a build, gone
@@ -243,26 +310,26 @@ private slots:
         Fixture f;
         const QString source = f.Path("prog.bas");
         QVERIFY(Write(source, "print 1\r\n"));
-        f.work->SaveRecovery();
+        f.Doc().SaveRecovery();
         QVERIFY(!QFile::exists(f.Recovery())); // nothing unsaved
         f.view.Type(*f.work, QStringLiteral("x"));
-        f.work->SaveRecovery();
+        f.Doc().SaveRecovery();
         const RecoveryFile copy(f.dir.path());
         QCOMPARE(copy.Read(), std::optional(RecoveryFile::Contents{QString(), {"x"}}));
 
         f.dialogs.OpenNames << source;
         f.dialogs.Answers << Dialogs::No;
-        f.work->FileOpen();
+        f.Doc().FileOpen();
         QVERIFY(!QFile::exists(f.Recovery())); // another text, as on disk
         f.view.Type(*f.work, QStringLiteral("y"));
-        f.work->CompileVt1(); // no compiler here: the build fails, the copy is written first
+        f.work->BuildCommand(); // no compiler here: the build fails, the copy is written first
         QCOMPARE(copy.Read(), std::optional(RecoveryFile::Contents{source, {"print 1", "y"}}));
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QVERIFY(!QFile::exists(f.Recovery()));
         f.view.Type(*f.work, QStringLiteral("z"));
-        f.work->SaveRecovery();
+        f.Doc().SaveRecovery();
         QVERIFY(QFile::exists(f.Recovery()));
-        f.work->EndRecovery();
+        f.Doc().EndRecovery();
         QVERIFY(!QFile::exists(f.Recovery()));
     }
 
@@ -270,9 +337,9 @@ private slots:
     void commandLineLeavesTheCopy() {
         Fixture f(false);
         QVERIFY(Write(f.Recovery(), "VORTAN RECUPERA 1\r\n\r\nx\r\n"));
-        f.work->OfferRecovery();
-        f.work->CompileVt1();
-        f.work->EndRecovery();
+        f.Doc().OfferRecovery();
+        f.work->BuildCommand();
+        f.Doc().EndRecovery();
         QCOMPARE(Read(f.Recovery()), QByteArray("VORTAN RECUPERA 1\r\n\r\nx\r\n"));
     }
 
@@ -281,13 +348,13 @@ private slots:
         const QString source = f.Path("prog.bas");
         f.view.Type(*f.work, QStringLiteral("v1"));
         f.dialogs.SaveNames << source;
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QVERIFY(!QFile::exists(source + ".bak")); // nothing was there before
         f.view.Lines = {"v2"};
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QCOMPARE(Read(source + ".bak"), QByteArray("v1\r\n"));
         f.view.Lines = {"v3"};
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QCOMPARE(Read(source + ".bak"), QByteArray("v2\r\n"));
         QCOMPARE(Read(source), QByteArray("v3\r\n"));
     }
@@ -309,9 +376,9 @@ private slots:
         const QString source = disk.FilePath("prog.bas");
         f.view.Type(*f.work, QStringLiteral("v1"));
         f.dialogs.SaveNames << source;
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         f.view.Lines = {"v2"};
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QVERIFY(disk.Fill(freeBytes));
 
         QStringList text;
@@ -319,7 +386,7 @@ private slots:
             text << QStringLiteral("PRINT \"linha %1 de um programa longo\"").arg(n);
         f.view.Type(*f.work, QStringLiteral("x"));
         f.view.Lines = text;
-        QVERIFY(!f.work->FileSave());
+        QVERIFY(!f.Doc().FileSave());
         QCOMPARE(f.dialogs.Texts().last(), QStringLiteral("Erro gravando o arquivo"));
         QCOMPARE(Read(source), QByteArray("v2\r\n"));
         QCOMPARE(Read(source + ".bak"), QByteArray("v1\r\n"));
@@ -328,7 +395,7 @@ private slots:
         QCOMPARE(QDir(disk.Path()).entryList(QDir::Files).size(), 2); // no temporary left
 
         disk.Free();
-        QVERIFY(f.work->FileSave());
+        QVERIFY(f.Doc().FileSave());
         QCOMPARE(Read(source), SourceFile::JoinLines(text));
         QCOMPARE(Read(source + ".bak"), QByteArray("v2\r\n"));
     }
@@ -346,16 +413,16 @@ private slots:
             "O nome do arquivo contém uma quebra de linha e não pode ser usado. Renomeie o "
             "arquivo ou escolha outro nome.");
 
-        f.work->OpenPath(evil);
+        f.Doc().OpenPath(evil);
         QCOMPARE(f.dialogs.Texts(), QStringList{refusal});
         f.dialogs.OpenNames << evil;
-        f.work->FileOpen();
+        f.Doc().FileOpen();
         f.view.Type(*f.work, QStringLiteral("x"));
         f.dialogs.SaveNames << f.Path("a\rb.bas");
-        QVERIFY(!f.work->FileSave());
+        QVERIFY(!f.Doc().FileSave());
         QCOMPARE(f.dialogs.Texts(), QStringList({refusal, refusal, refusal}));
 
-        QCOMPARE(f.work->NomeArquivo(), QString());
+        QCOMPARE(f.Doc().NomeArquivo(), QString());
         QVERIFY(!QFile::exists(f.Path("a\rb.bas")));
         QCOMPARE(QString::fromLatin1(Read(Settings::PathIn(f.dir.path()))), iniBefore);
         QCOMPARE(f.Config().PortDevice(1), QString());
@@ -369,21 +436,21 @@ private slots:
         QVERIFY(Write(other, "goto 2\r\n"));
         f.view.Type(*f.work, QStringLiteral("x"));
         f.dialogs.Answers << Dialogs::Cancel;
-        f.work->OpenPath(other);
+        f.Doc().OpenPath(other);
         QCOMPARE(f.dialogs.Texts(), QStringList{"O código foi alterado, deseja salvar"});
         QCOMPARE(f.view.Lines, QStringList{"x"});
         f.dialogs.Answers << Dialogs::No;
         // A name relative to the current folder is made whole.
         const QString before = QDir::currentPath();
         QDir::setCurrent(f.dir.path());
-        f.work->OpenPath(QStringLiteral("other.bas"));
+        f.Doc().OpenPath(QStringLiteral("other.bas"));
         QDir::setCurrent(before);
         QCOMPARE(f.view.Lines, QStringList{"goto 2"});
-        QCOMPARE(f.work->NomeArquivo(), other);
+        QCOMPARE(f.Doc().NomeArquivo(), other);
         QCOMPARE(f.view.FileName, QStringLiteral("Arquivo: other.bas"));
-        QCOMPARE(f.work->DirFonte(), f.dir.path() + "/");
+        QCOMPARE(f.Doc().DirFonte(), f.dir.path() + "/");
         QCOMPARE(f.Config().RecentFile(), other);
-        QCOMPARE(f.view.Caret, int(Workspace::kCaretOffsetAfterOpen));
+        QCOMPARE(f.view.Caret, int(SourceDocument::kCaretOffsetAfterOpen));
         QVERIFY(!f.view.Modified);
     }
 
@@ -395,33 +462,21 @@ private slots:
         QVERIFY(Write(c, "c\r\n"));
         f.Config().SetRecentFiles({a, gone, c});
         f.view.Type(*f.work, QStringLiteral("x"));
-        f.work->OpenRecent(3);
+        f.Doc().OpenRecent(3);
         QVERIFY(f.dialogs.Messages.isEmpty());
         QCOMPARE(f.view.Lines, QStringList{"c"});
-        QCOMPARE(f.work->NomeArquivo(), c);
+        QCOMPARE(f.Doc().NomeArquivo(), c);
         QCOMPARE(f.Config().RecentFiles(), (QStringList{a, gone, c})); // the order stays
-        f.work->OpenRecent(2);
+        f.Doc().OpenRecent(2);
         QCOMPARE(f.dialogs.Texts(), QStringList{"Erro lendo o arquivo"});
         QCOMPARE(f.view.Lines, QStringList{"c"});
         QCOMPARE(f.Config().RecentFiles(), (QStringList{a, c}));
         QCOMPARE(f.view.RecentList, (QStringList{a, c}));
         // Abrir puts its file first.
         f.dialogs.OpenNames << c;
-        f.work->FileOpen();
+        f.Doc().FileOpen();
         QCOMPARE(f.Config().RecentFiles(), (QStringList{c, a}));
         QCOMPARE(f.view.RecentList, (QStringList{c, a}));
-    }
-
-    // The line MarcaLinha selects is marked until the next build starts.
-    void markedLine() {
-        Fixture f;
-        f.view.Lines = {"a", "", "b", "c"};
-        f.work->MarcaLinha(2);
-        QCOMPARE(f.view.Marked, 2);
-        f.work->MarcaLinha(9); // no such line: the mark stays
-        QCOMPARE(f.view.Marked, 2);
-        f.work->CompileVt1();
-        QCOMPARE(f.view.Marked, -1);
     }
 
     void commandLine_data() {
@@ -448,5 +503,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkspaceFiles)
-#include "tst_workspacefiles.moc"
+QTEST_GUILESS_MAIN(TestSourceDocument)
+#include "tst_sourcedocument.moc"

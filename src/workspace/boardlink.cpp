@@ -1,0 +1,205 @@
+#include "workspace/boardlink.h"
+
+#include "board/boardsimulator.h"
+#include "board/portbackend.h"
+#include "board/portmap.h"
+#include "board/resetcontrol.h"
+#include "board/serialport.h"
+#include "common/dialogs.h"
+#include "common/settings.h"
+#include "common/targetmodel.h"
+#include "common/vortanerror.h"
+#include "workspace/commandrunner.h"
+#include "workspace/workspaceview.h"
+
+namespace {
+const QString kProgramOwner = QStringLiteral("Compila e Grava");
+const QString kDownloadOwner = QStringLiteral("Download");
+
+// The name of the port menu's item i (from 0).
+QString ComName(int i) {
+    return QStringLiteral("COM%1").arg(i + 1);
+}
+} // namespace
+
+BoardLink::BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view,
+                     Settings& settings, const TargetModel& target, CommandRunner& runner)
+    : m_dirPrograma(dirPrograma), m_dialogs(dialogs), m_view(view), m_settings(settings),
+      m_target(target), m_runner(runner), m_port(std::make_unique<SerialPort>()) {
+    m_port->SetPortMap(&m_settings);
+}
+
+BoardLink::~BoardLink() {
+    m_port->CloseQuietly();
+}
+
+std::array<bool, BoardLink::kPortMenuItems>
+BoardLink::ScanPorts(std::array<bool, kPortMenuItems> enabled) {
+    const QString saved = m_settings.Port();
+    const QStringList names = m_port->ListPorts();
+    for (int i = 0; i < kPortMenuItems; ++i)
+        if (names.contains(ComName(i))) enabled[i] = true;
+    for (int i = 0; i < kPortCommands; ++i)
+        if (enabled[i] && !PortMap::TryOpen(PortMap::DeviceFor(ComName(i), &m_settings)))
+            enabled[i] = false;
+    for (int i = 0; i < kPortCommands; ++i) {
+        if (saved == ComName(i) && enabled[i]) {
+            m_view.CheckPort(saved);
+            m_port->SetPortName(saved);
+        }
+    }
+    if (saved == SimulatedPortName() && m_simulator) {
+        UseSimulator(true);
+        m_view.CheckPort(saved);
+    }
+    return enabled;
+}
+
+bool BoardLink::RefuseWhileBusy() {
+    // Switching ports under a running command would cut its transfer in the middle.
+    if (!m_port->Busy()) return false;
+    m_view.CheckPort(m_simulated ? SimulatedPortName() : m_port->PortName());
+    m_dialogs.Failure(SerialPort::BusyMessage(m_port->Owner()));
+    return true;
+}
+
+void BoardLink::UseSimulator(bool on) {
+    // Another board behind the port: what was built is built again for it before it is sent.
+    if (on != m_simulated && m_boardChanged) m_boardChanged();
+    m_simulated = on;
+    if (!on) {
+        m_port->SetBackendFactory(nullptr);
+        return;
+    }
+    // Asked at every opening, so the board follows the board menu.
+    m_port->SetBackendFactory(
+        [this] { return m_simulator->Backend(m_target.SelectedBoard()); });
+    m_port->SetPortName(QStringLiteral("/") + SimulatedPortName());
+}
+
+void BoardLink::SelectPort(int n) {
+    if (RefuseWhileBusy()) return;
+    const QString name = ComName(n - 1);
+    m_runner.Run(name, CommandRunner::Kind::Other, [this, &name] {
+        m_port->SetPortOpen(false);
+        UseSimulator(false);
+        m_port->SetPortName(name);
+        m_view.CheckPort(name);
+        m_settings.SetPort(name);
+    });
+}
+
+void BoardLink::SelectSimulatedBoard() {
+    if (!m_simulator || RefuseWhileBusy()) return;
+    const QString name = SimulatedPortName();
+    m_runner.Run(name, CommandRunner::Kind::Other, [this, &name] {
+        m_port->SetPortOpen(false);
+        UseSimulator(true);
+        m_view.CheckPort(name);
+        m_settings.SetPort(name);
+    });
+}
+
+// --- reset
+
+void BoardLink::ShowReset(bool released) {
+    m_resetReleased = released;
+    m_view.ShowResetReleased(released);
+}
+
+void BoardLink::ReleaseReset() {
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] {
+        // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
+        if (ResetControl::BusyElsewhere(*m_port))
+            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+        ShowReset(true);
+        ResetControl::Release(*m_port);
+    });
+}
+
+void BoardLink::HoldReset() {
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] {
+        ShowReset(false);
+        ResetControl::Hold(*m_port, false);
+    });
+}
+
+void BoardLink::PulseReset() {
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port,
+                 [this] { ResetControl::Pulse(*m_port); });
+}
+
+// --- transfers
+
+Vt1Download::Outcome BoardLink::Download(const std::function<bool()>& ensureBuilt) {
+    // The build and the transfer of what it built are one step for the folder.
+    const CommandRunner::FolderHold hold(m_runner);
+    if (!hold) {
+        Vt1Download::Outcome cancelled;
+        cancelled.result = Vt1Download::Result::Cancelled;
+        return cancelled;
+    }
+    PortClaim claim(*m_port, kDownloadOwner);
+    return Vt1Download::Run(*this, *m_port, m_dirPrograma, ensureBuilt);
+}
+
+AvrProgram::Outcome BoardLink::Program(const MemoryImages& images,
+                                       const std::function<bool()>& ensureBuilt) {
+    if (ResetControl::BusyElsewhere(*m_port))
+        throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
+    // The released reset is ended first; the run resets the board itself.
+    if (m_resetReleased) {
+        ShowReset(false);
+        ResetControl::Hold(*m_port, false);
+    } else if (m_port->Busy()) {
+        ResetControl::Hold(*m_port, false); // left released by the terminal
+    }
+    const CommandRunner::FolderHold hold(m_runner);
+    if (!hold) {
+        AvrProgram::Outcome cancelled;
+        cancelled.result = AvrProgram::Result::Cancelled;
+        return cancelled;
+    }
+    PortClaim claim(*m_port, kProgramOwner);
+    AvrProgram::Steps steps;
+    steps.ensureBuilt = ensureBuilt;
+    return AvrProgram::Run(*this, *m_port, images, steps);
+}
+
+// --- SerialHost
+
+void BoardLink::ShowPortStatus(const QString& text) {
+    m_view.ShowPortStatus(text);
+}
+
+QString BoardLink::PortStatus() const {
+    return m_view.PortStatus();
+}
+
+void BoardLink::RepaintPortStatus() {
+    m_view.RepaintPortStatus();
+}
+
+void BoardLink::SetProgress(int position) {
+    m_view.SetProgress(position);
+}
+
+void BoardLink::SetProgressMax(int maxValue) {
+    m_view.SetProgressMax(maxValue);
+}
+
+void BoardLink::SetShowPercent(bool on) {
+    m_view.SetShowPercent(on);
+}
+
+bool BoardLink::Cancelado() const {
+    return m_runner.Cancelado();
+}
+
+void BoardLink::SetCancelado(bool on) {
+    m_runner.SetCancelado(on);
+}
+
+int BoardLink::CancelPollMs() const {
+    return m_runner.CancelPollMs();
+}
