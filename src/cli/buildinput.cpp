@@ -84,8 +84,8 @@ int BoardSession::HoldFolder() {
 
 BuildResult BoardSession::Build() {
     BuildResult r = Work.Build();
-    if (!r.Success && r.Problem.isEmpty() &&
-        r.Errors.join(QLatin1Char('\n')).trimmed().isEmpty() && !r.ErrorLine) {
+    if (!r.Success && r.Problem.isEmpty() && r.Errors.join(QLatin1Char('\n')).trimmed().isEmpty() &&
+        !r.ErrorLine) {
         if (IsAvr(In.TargetBoard) && In.Basic)
             r.Problem = QStringLiteral("O montador não gerou a imagem temp.hex. Com --debug o "
                                        "relatório do montador fica em %1OutPut.lst.")

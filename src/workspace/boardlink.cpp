@@ -72,8 +72,7 @@ void BoardLink::UseSimulator(bool on) {
         return;
     }
     // Asked at every opening, so the board follows the board menu.
-    m_port->SetBackendFactory(
-        [this] { return m_simulator->Backend(m_target.SelectedBoard()); });
+    m_port->SetBackendFactory([this] { return m_simulator->Backend(m_target.SelectedBoard()); });
     m_port->SetPortName(QStringLiteral("/") + SimulatedPortName());
 }
 

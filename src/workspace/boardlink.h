@@ -30,8 +30,8 @@ public:
     // The port item that stands for the simulated board (the name VT.INI keeps as well).
     static QString SimulatedPortName() { return QStringLiteral("Placa simulada"); }
 
-    BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view,
-              Settings& settings, const TargetModel& target, CommandRunner& runner);
+    BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view, Settings& settings,
+              const TargetModel& target, CommandRunner& runner);
     ~BoardLink() override;
 
     SerialPort& Port() { return *m_port; }

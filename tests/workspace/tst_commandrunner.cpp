@@ -61,7 +61,7 @@ private slots:
         bool accepted = false;
         f.runner.Run(QStringLiteral("first"), CommandRunner::Kind(first), [&] {
             accepted = f.runner.Run(QStringLiteral("second"), CommandRunner::Kind(second),
-                                   [&] { secondRan = true; });
+                                    [&] { secondRan = true; });
         });
         QCOMPARE(accepted, !refused);
         QCOMPARE(secondRan, !refused);
@@ -76,7 +76,7 @@ private slots:
     void failureIsShown() {
         Fixture f;
         f.runner.Run(QStringLiteral("Download"), CommandRunner::Kind::Port,
-                    [] { throw VortanError(QStringLiteral("Placa não encontrada")); });
+                     [] { throw VortanError(QStringLiteral("Placa não encontrada")); });
         QCOMPARE(f.dialogs.Messages.size(), 1);
         QCOMPARE(f.dialogs.Messages[0].Title, QStringLiteral("Compilador Vortan"));
         QCOMPARE(f.dialogs.Messages[0].Text, QStringLiteral("Placa não encontrada"));
@@ -151,7 +151,6 @@ private slots:
         QVERIFY(bool(hold));
         QCOMPARE(f.view.Status, QString());
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestCommandRunner)

@@ -6,6 +6,7 @@
 #include "common/ownfile.h"
 #include "common/settings.h"
 #include "common/sourcefile.h"
+#include "support/recentsourcefixture.h"
 #include "support/recordingview.h"
 #include "support/scripteddialogs.h"
 #include "support/smalldisk.h"
@@ -48,26 +49,7 @@ struct Fixture {
     SourceDocument& Doc() { return work->Document(); }
 };
 
-// A workspace whose recent file is a source prog.bas beside it.
-struct NamedFixture {
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    RecordingView view;
-    std::unique_ptr<Workspace> work;
-    QString source;
-
-    NamedFixture() {
-        source = dir.filePath(QStringLiteral("prog.bas"));
-        Write(source, "print 1\r\n");
-        Write(dir.filePath(QStringLiteral("VT.INI")),
-              "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
-        work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
-        work->Restore();
-        work->Document().StartEmpty();
-    }
-    IniFile Ini() const { return IniFile(dir.filePath(QStringLiteral("VT.INI"))); }
-    SourceDocument& Doc() { return work->Document(); }
-};
+using NamedFixture = RecentSourceFixture;
 
 const QString kQuestion = QStringLiteral("O código foi alterado, deseja salvar");
 

@@ -5,6 +5,7 @@
 #include "board/serialport.h"
 #include "common/vortanerror.h"
 #include "support/avrtooldir.h"
+#include "support/recentsourcefixture.h"
 #include "support/recordingview.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -19,24 +20,21 @@
 namespace {
 
 using TestFiles::Read;
-using TestFiles::Write;
 
-// A workspace in a temporary program directory, a source file prog.bas beside it.
-struct Fixture {
-    QTemporaryDir dir;
+using Fixture = RecentSourceFixture;
+
+// A workspace in a program directory with the AVR stand-in tools.
+struct AvrFixture {
+    AvrToolDir tools;
     ScriptedDialogs dialogs;
     RecordingView view;
-    std::unique_ptr<Workspace> work;
-    QString source;
+    Workspace work{tools.Path(), false, dialogs, view, nullptr};
 
-    Fixture() {
-        source = dir.filePath(QStringLiteral("prog.bas"));
-        Write(source, "print 1\r\n");
-        Write(dir.filePath(QStringLiteral("VT.INI")),
-              "[Vortan]\r\nRECENTE1=" + source.toLocal8Bit() + "\r\n");
-        work = std::make_unique<Workspace>(dir.path(), false, dialogs, view, nullptr);
-        work->Restore();
-        work->Document().StartEmpty();
+    // The language first, on a board that offers both, then the board.
+    AvrFixture(Board board, bool basic) {
+        work.SelectBoard(Board::M8);
+        work.SelectLanguage(basic);
+        work.SelectBoard(board);
     }
 };
 
@@ -169,16 +167,14 @@ private slots:
         QTest::addColumn<int>("line"); // -1: none
         QTest::addColumn<int>("flashUsed");
         QTest::newRow("BASIC translator error")
-            << int(Board::M16) << true
-            << QStringList{"A = 1", "", "B = 2", "'erro 6 falta THEN"}
+            << int(Board::M16) << true << QStringList{"A = 1", "", "B = 2", "'erro 6 falta THEN"}
             << QStringList{"linha 5", "ERRO: falta THEN"} << 2 << -1;
         QTest::newRow("C compiler error")
             << int(Board::M8) << false << QStringList{"int a;", "", "x = ; //!erro"}
             << QStringList{">x = ; //!erro", "erro de sintaxe"} << 2 << -1;
         QTest::newRow("BASIC success")
-            << int(Board::M8) << true
-            << QStringList{"X = 1", "'uso 200 10 0", "'hex 000003:1234"} << QStringList{} << -1
-            << 200;
+            << int(Board::M8) << true << QStringList{"X = 1", "'uso 200 10 0", "'hex 000003:1234"}
+            << QStringList{} << -1 << 200;
     }
     void buildShowsTheErrorLine() {
         QFETCH(int, board);
@@ -187,13 +183,9 @@ private slots:
         QFETCH(QStringList, errors);
         QFETCH(int, line);
         QFETCH(int, flashUsed);
-        AvrToolDir tools;
-        ScriptedDialogs dialogs;
-        RecordingView view;
-        Workspace work(tools.Path(), false, dialogs, view, nullptr);
-        work.SelectBoard(Board::M8);
-        work.SelectLanguage(basic);
-        work.SelectBoard(Board(board));
+        AvrFixture f(Board(board), basic);
+        Workspace& work = f.work;
+        RecordingView& view = f.view;
         view.Lines = lines;
         view.LinesRead = 0;
         work.BuildCommand();
@@ -208,7 +200,7 @@ private slots:
         QCOMPARE(result.Problem, QString());
         QCOMPARE(view.Marked, line);
         QCOMPARE(view.Selected, line);
-        QVERIFY(dialogs.Messages.isEmpty());
+        QVERIFY(f.dialogs.Messages.isEmpty());
         if (result.Success) QCOMPARE(result.Images.MemFlash[3], quint16(0x1234));
 
         view.Lines = {"X = 1"};
@@ -220,18 +212,12 @@ private slots:
     // A failure the pipeline raises comes back in the result and is shown as the failure
     // handler shows it.
     void buildFailureIsShown() {
-        AvrToolDir tools;
-        ScriptedDialogs dialogs;
-        RecordingView view;
-        Workspace work(tools.Path(), false, dialogs, view, nullptr);
-        work.SelectBoard(Board::M8);
-        work.SelectLanguage(false);
-        work.SelectBoard(Board::M32);
-        work.SelectLanguage(true); // VT M32 is offered with C only: no board is left selected
-        work.BuildCommand();
-        QCOMPARE(work.LastBuild().Problem, AvrBasicBuild::NoBoardText());
-        QCOMPARE(dialogs.Texts(), QStringList{AvrBasicBuild::NoBoardText()});
-        QVERIFY(!work.Compilado());
+        AvrFixture f(Board::M32, false);
+        f.work.SelectLanguage(true); // VT M32 is offered with C only: no board is left selected
+        f.work.BuildCommand();
+        QCOMPARE(f.work.LastBuild().Problem, AvrBasicBuild::NoBoardText());
+        QCOMPARE(f.dialogs.Texts(), QStringList{AvrBasicBuild::NoBoardText()});
+        QVERIFY(!f.work.Compilado());
     }
 };
 

@@ -239,7 +239,8 @@ void MainWindow::CreateControls() {
     RichEdit1->SetColorRules(RuleSets::SourceRules());
     // Key releases and clicks in the editor reach eventFilter through the application-wide
     // filter installed for the Escape key.
-    connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] { m_work->Document().SourceChanged(); });
+    connect(RichEdit1, &QPlainTextEdit::textChanged, this,
+            [this] { m_work->Document().SourceChanged(); });
 
     MemoAsm = new QPlainTextEdit(TabSheet2);
     MemoAsm->setObjectName(QStringLiteral("MemoAsm"));

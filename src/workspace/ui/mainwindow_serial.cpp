@@ -21,7 +21,8 @@ void MainWindow::CreateAvrBoardParts() {
 
 void MainWindow::mnuSimuladaClick() {
     m_work->Link().SelectSimulatedBoard();
-    if (!m_work->Link().SimulatedBoardSelected() || !IsAvr(m_work->Target().SelectedBoard())) return;
+    if (!m_work->Link().SimulatedBoardSelected() || !IsAvr(m_work->Target().SelectedBoard()))
+        return;
     if (!m_frmPlaca) {
         // A window of its own, with no owner: it is not kept above the main window, and the
         // modal terminal, which blocks the main window and the windows it owns, leaves it
