@@ -13,9 +13,6 @@
 #include "workspace/workspaceview.h"
 
 namespace {
-const QString kProgramOwner = QStringLiteral("Compila e Grava");
-const QString kDownloadOwner = QStringLiteral("Download");
-
 // The name of the port menu's item i (from 0).
 QString ComName(int i) {
     return QStringLiteral("COM%1").arg(i + 1);
@@ -138,7 +135,7 @@ Vt1Download::Outcome BoardLink::Download(const std::function<bool()>& ensureBuil
         cancelled.result = Vt1Download::Result::Cancelled;
         return cancelled;
     }
-    PortClaim claim(*m_port, kDownloadOwner);
+    PortClaim claim(*m_port, DownloadName());
     return Vt1Download::Run(*this, *m_port, m_dirPrograma, ensureBuilt);
 }
 
@@ -159,7 +156,7 @@ AvrProgram::Outcome BoardLink::Program(const MemoryImages& images,
         cancelled.result = AvrProgram::Result::Cancelled;
         return cancelled;
     }
-    PortClaim claim(*m_port, kProgramOwner);
+    PortClaim claim(*m_port, ProgramName());
     AvrProgram::Steps steps;
     steps.ensureBuilt = ensureBuilt;
     return AvrProgram::Run(*this, *m_port, images, steps);

@@ -29,6 +29,9 @@ public:
     static constexpr int kPortCommands = 4;
     // The port item that stands for the simulated board (the name VT.INI keeps as well).
     static QString SimulatedPortName() { return QStringLiteral("Placa simulada"); }
+    // The transfers' names, as they claim the port and as a refused command names them.
+    static QString DownloadName() { return QStringLiteral("Download"); }
+    static QString ProgramName() { return QStringLiteral("Compila e Grava"); }
 
     BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view, Settings& settings,
               const TargetModel& target, CommandRunner& runner);

@@ -118,10 +118,10 @@ void Workspace::TransferCommand() {
     const auto ensureBuilt = [this] { return EnsureBuilt(); };
     if (Pipelines::Choose(m_target.SelectedBoard(), m_target.BasicChecked()) ==
         Pipelines::Pipeline::Vt1) {
-        m_commands.Run(QStringLiteral("Download"), CommandRunner::Kind::Port,
+        m_commands.Run(BoardLink::DownloadName(), CommandRunner::Kind::Port,
                        [&] { m_link.Download(ensureBuilt); });
     } else {
-        m_commands.Run(QStringLiteral("Compila e Grava"), CommandRunner::Kind::Port,
+        m_commands.Run(BoardLink::ProgramName(), CommandRunner::Kind::Port,
                        [&] { m_link.Program(m_lastBuild.Images, ensureBuilt); });
     }
 }

@@ -1,7 +1,6 @@
 // The source document without a window: the file commands with their save question, the
 // recovery file and its offer at start, the backup a save keeps, the recent-file list, a file
 // opened by name, and the IDE's command line.
-#include "common/folderlock.h"
 #include "common/inifile.h"
 #include "common/ownfile.h"
 #include "common/settings.h"
@@ -15,10 +14,7 @@
 #include "workspace/workspace.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
