@@ -38,9 +38,12 @@ Workspace::Workspace(const QString& dirPrograma, bool debugMode, Dialogs& dialog
     : m_dirPrograma(dirPrograma), m_debugMode(debugMode), m_dialogs(dialogs), m_view(view),
       m_settings(Settings::PathIn(dirPrograma)),
       m_target(rememberTarget ? &m_settings : nullptr, rules), m_runner(dirPrograma),
-      m_port(std::make_unique<SerialPort>()), m_recovery(dirPrograma), m_folderLock(dirPrograma) {
+      m_port(std::make_unique<SerialPort>()), m_reset(*m_port), m_recovery(dirPrograma),
+      m_folderLock(dirPrograma) {
     if (!m_dirPrograma.endsWith(QLatin1Char('/'))) m_dirPrograma += QLatin1Char('/');
     m_port->SetPortMap(&m_settings);
+    QObject::connect(&m_reset, &ResetState::Changed,
+                     [this](bool released) { m_view.ShowResetReleased(released); });
     m_runner.SetNoticeHook([this](const QString& text) {
         m_dialogs.Message(QStringLiteral("Compilador Vortan"), text, Dialogs::Warning, Dialogs::Ok);
     });
@@ -471,12 +474,7 @@ void Workspace::Program() {
         if (ResetControl::BusyElsewhere(*m_port))
             throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
         // The released reset is ended first; the run resets the board itself.
-        if (m_resetReleased) {
-            ShowReset(false);
-            ResetControl::Hold(*m_port, false);
-        } else if (m_port->Busy()) {
-            ResetControl::Hold(*m_port, false); // left released by the terminal
-        }
+        if (m_reset.Released() || m_port->Busy()) m_reset.Hold(false);
         const FolderHold hold(*this);
         if (!hold) return;
         PortClaim claim(*m_port, kProgramOwner);
@@ -530,30 +528,16 @@ void Workspace::SelectSimulatedBoard() {
     });
 }
 
-void Workspace::ShowReset(bool released) {
-    m_resetReleased = released;
-    m_view.ShowResetReleased(released);
-}
-
 void Workspace::ReleaseReset() {
-    Run(ResetControl::Owner(), Kind::Port, [this] {
-        // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
-        if (ResetControl::BusyElsewhere(*m_port))
-            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
-        ShowReset(true);
-        ResetControl::Release(*m_port);
-    });
+    Run(ResetControl::Owner(), Kind::Port, [this] { m_reset.Release(); });
 }
 
 void Workspace::HoldReset() {
-    Run(ResetControl::Owner(), Kind::Port, [this] {
-        ShowReset(false);
-        ResetControl::Hold(*m_port, false);
-    });
+    Run(ResetControl::Owner(), Kind::Port, [this] { m_reset.Hold(false); });
 }
 
 void Workspace::PulseReset() {
-    Run(ResetControl::Owner(), Kind::Port, [this] { ResetControl::Pulse(*m_port); });
+    Run(ResetControl::Owner(), Kind::Port, [this] { m_reset.Pulse(); });
 }
 
 bool Workspace::PrepareUpgrade() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/resetstate.h"
 #include "board/serialhost.h"
 #include "common/dialogs.h"
 #include "common/folderlock.h"
@@ -57,7 +58,9 @@ public:
     ToolRunner& Runner() { return m_runner; }
     MemoryImages& Images() { return m_images; }
     SerialPort& Port() { return *m_port; }
-    bool ResetReleased() const { return m_resetReleased; }
+    bool ResetReleased() const { return m_reset.Released(); }
+    // The board's one reset state; the terminal and the reset buttons follow it.
+    ResetState& Reset() { return m_reset; }
 
     // --- the target. A change of board or language makes the last image unusable: the next
     // transfer builds again.
@@ -208,7 +211,6 @@ private:
     void ForgetRecovery();
     void BeforeBuild();
     void ShowName(const QString& path);
-    void ShowReset(bool released);
     bool RefuseWhileBusy();
     void UseSimulator(bool on);
     // Runs a change of the target; the image built for the old one is dropped.
@@ -225,6 +227,7 @@ private:
     ToolRunner m_runner;
     MemoryImages m_images; // AVR builds
     std::unique_ptr<SerialPort> m_port;
+    ResetState m_reset;
     BoardSimulator* m_simulator = nullptr;
     bool m_simulated = false;
 
@@ -239,7 +242,6 @@ private:
     bool m_cancelado = false;
     bool m_mostrandoErro = false;
     bool m_editedWhileRunning = false;
-    bool m_resetReleased = false; // the board starts held in reset
     RecoveryFile m_recovery;
     bool m_recoveryOn = false;
     bool m_recoveryStale = false; // edits since the recovery file was last written
