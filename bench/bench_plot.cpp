@@ -65,7 +65,7 @@ void Terminal(benchmark::State& state, bool plot) {
         // exec() would hold the benchmark: the window is shown as exec() shows it.
         t.show();
         t.cmdResetOnClick();
-        if (plot) t.cmdGrafico->click();
+        if (plot) t.cmdGraficoClick();
         // The first seconds fill the plot's history (10,000 points a curve) and the receive
         // area (10,000 lines); memory is measured from there.
         const int warm = qMin(15, seconds / 4);

@@ -2,9 +2,9 @@
 
 #include "board/serialport.h"
 #include "board/vt1debug.h"
+#include "board/vt1debugloop.h"
 #include "cli/simport.h"
 #include "common/settings.h"
-#include "common/vortanerror.h"
 #include "sim/simulatedboard.h"
 
 #include <QDir>
@@ -82,12 +82,11 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     std::unique_ptr<CsvView> csv;
     if (o.Flag(QStringLiteral("csv"))) csv = std::make_unique<CsvView>(out, word);
     Vt1Debug::View& view = csv ? static_cast<Vt1Debug::View&>(*csv) : print;
-    try {
-        PortClaim claim(port, QStringLiteral("Debug"));
-        Vt1Debug::Run(
-            port, view, [] { return CancelRequested(); }, nullptr, 100, count);
-    } catch (const VortanError& e) {
-        err << e.Text() << Qt::endl;
+    Vt1DebugLoop loop(port);
+    const Vt1DebugLoop::Outcome run = loop.Run(
+        view, [] { return CancelRequested(); }, nullptr, 100, count);
+    if (run.failed) {
+        err << run.error << Qt::endl;
         return kFileOrPort;
     }
     return kOk;

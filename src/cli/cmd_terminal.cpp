@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
-#include "board/resetcontrol.h"
+#include "board/resetstate.h"
 #include "board/serialport.h"
-#include "board/terminallog.h"
+#include "board/terminalsession.h"
 #include "board/terminaltext.h"
 #include "cli/simport.h"
 #include "common/safewrite.h"
@@ -37,47 +37,51 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     const bool times = o.Flag(QStringLiteral("timestamps"));
     if (logPath.isEmpty() && (hex || times))
         return Usage(err, QStringLiteral("--timestamps e --hex valem para o --log"));
-    TerminalLog log;
-    if (!logPath.isEmpty() && !log.Open(logPath)) {
-        err << SafeWrite::ErrorText(logPath) << Qt::endl;
-        return kFileOrPort;
-    }
-    TerminalText::LogFormat logFormat(hex, times);
-
     Settings settings(Settings::PathIn(o.dir));
     std::unique_ptr<SimulatedBoard> sim;
     SerialPort port;
+    ResetState reset(port);
+    // The terminal window's session, its text handed on as each read comes.
+    TerminalSession session(port, reset, TerminalSession::Display::Stream);
+    session.SetHexView(hex);
+    session.SetTimes(times);
+    if (!logPath.isEmpty() && !session.StartLog(logPath)) {
+        err << SafeWrite::ErrorText(logPath) << Qt::endl;
+        return kFileOrPort;
+    }
     port.SetPortMap(&settings);
     UsePort(port, portName, SimulatedBoard::StoredBoard(o.dir), o.dir, sim);
-    port.SelectBaudRate(TerminalText::RateAt(rateIndex));
+    session.SelectRate(rateIndex);
 
     QEventLoop loop;
     int code = kOk;
     // Any failure inside the loop ends the session the same way: its text on stderr, the
     // reset held and the port closed.
+    const auto fail = [&](const QString& text) {
+        err << text << Qt::endl;
+        code = kFileOrPort;
+        loop.quit();
+    };
     const auto guarded = [&](const std::function<void()>& work) {
         try {
             work();
         } catch (const VortanError& e) {
-            err << e.Text() << Qt::endl;
-            code = kFileOrPort;
-            loop.quit();
+            fail(e.Text());
         }
     };
 
-    QObject::connect(&port, &SerialPort::OnRxChar, &loop, [&](int) {
+    QObject::connect(&session, &TerminalSession::Text, &loop, [&](const QString& text) {
         guarded([&] {
-            const int n = port.BytesWaiting();
-            if (n <= 0) return;
-            QByteArray bytes(n, '\0');
-            bytes.truncate(port.ReadBytes(bytes.data(), n));
-            out << TerminalText::Translate(bytes);
+            out << text;
             out.flush();
             CheckOutput(out);
-            if (log.IsOpen() && !log.Write(logFormat.Add(bytes, QTime::currentTime())))
-                throw VortanError(SafeWrite::ErrorText(logPath));
         });
     });
+    QObject::connect(&session, &TerminalSession::PortFailed, &loop, fail);
+    QObject::connect(&session, &TerminalSession::LogFailed, &loop, [&] {
+        if (code == kOk) fail(SafeWrite::ErrorText(logPath));
+    });
+    session.SetReceiving(true);
     // What comes on stdin goes out as it comes, byte for byte; its end ends the session.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
@@ -103,7 +107,7 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     interrupt.start(100);
 
     try {
-        ResetControl::Release(port);
+        session.ReleaseReset();
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         port.CloseQuietly();
@@ -115,12 +119,12 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     loop.exec();
     // The hex view holds back a line until it is full: its last part, and the file's flush
     // to the disk, are checked like every other write.
-    if (log.IsOpen() && !(log.Write(logFormat.Finish()) && log.Close()) && code == kOk) {
+    if (session.Logging() && !session.StopLog() && code == kOk) {
         err << SafeWrite::ErrorText(logPath) << Qt::endl;
         code = kFileOrPort;
     }
     try {
-        ResetControl::Hold(port, true);
+        session.HoldReset();
     } catch (const VortanError& e) {
         err << e.Text() << Qt::endl;
         code = kFileOrPort;

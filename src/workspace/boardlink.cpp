@@ -22,8 +22,11 @@ QString ComName(int i) {
 BoardLink::BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view,
                      Settings& settings, const TargetModel& target, CommandRunner& runner)
     : m_dirPrograma(dirPrograma), m_dialogs(dialogs), m_view(view), m_settings(settings),
-      m_target(target), m_runner(runner), m_port(std::make_unique<SerialPort>()) {
+      m_target(target), m_runner(runner), m_port(std::make_unique<SerialPort>()),
+      m_reset(*m_port) {
     m_port->SetPortMap(&m_settings);
+    QObject::connect(&m_reset, &ResetState::Changed,
+                     [this](bool released) { m_view.ShowResetReleased(released); });
 }
 
 BoardLink::~BoardLink() {
@@ -98,31 +101,16 @@ void BoardLink::SelectSimulatedBoard() {
 
 // --- reset
 
-void BoardLink::ShowReset(bool released) {
-    m_resetReleased = released;
-    m_view.ShowResetReleased(released);
-}
-
 void BoardLink::ReleaseReset() {
-    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] {
-        // A refusal changes nothing; otherwise the buttons change first, as the port may fail.
-        if (ResetControl::BusyElsewhere(*m_port))
-            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
-        ShowReset(true);
-        ResetControl::Release(*m_port);
-    });
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] { m_reset.Release(); });
 }
 
 void BoardLink::HoldReset() {
-    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] {
-        ShowReset(false);
-        ResetControl::Hold(*m_port, false);
-    });
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] { m_reset.Hold(false); });
 }
 
 void BoardLink::PulseReset() {
-    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port,
-                 [this] { ResetControl::Pulse(*m_port); });
+    m_runner.Run(ResetControl::Owner(), CommandRunner::Kind::Port, [this] { m_reset.Pulse(); });
 }
 
 // --- transfers
@@ -144,12 +132,7 @@ AvrProgram::Outcome BoardLink::Program(const MemoryImages& images,
     if (ResetControl::BusyElsewhere(*m_port))
         throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
     // The released reset is ended first; the run resets the board itself.
-    if (m_resetReleased) {
-        ShowReset(false);
-        ResetControl::Hold(*m_port, false);
-    } else if (m_port->Busy()) {
-        ResetControl::Hold(*m_port, false); // left released by the terminal
-    }
+    if (m_reset.Released() || m_port->Busy()) m_reset.Hold(false);
     const CommandRunner::FolderHold hold(m_runner);
     if (!hold) {
         AvrProgram::Outcome cancelled;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/avrprogram.h"
+#include "board/resetstate.h"
 #include "board/serialhost.h"
 #include "board/vt1download.h"
 
@@ -56,7 +57,9 @@ public:
     void SetBoardChangedHook(std::function<void()> hook) { m_boardChanged = std::move(hook); }
 
     // The AVR board's reset buttons.
-    bool ResetReleased() const { return m_resetReleased; }
+    bool ResetReleased() const { return m_reset.Released(); }
+    // The board's one reset state; the terminal and the reset buttons follow it.
+    ResetState& Reset() { return m_reset; }
     void ReleaseReset();
     void HoldReset();
     void PulseReset();
@@ -83,7 +86,6 @@ public:
     Dialogs& Dialog() override { return m_dialogs; }
 
 private:
-    void ShowReset(bool released);
     bool RefuseWhileBusy();
     void UseSimulator(bool on);
 
@@ -94,8 +96,8 @@ private:
     const TargetModel& m_target;
     CommandRunner& m_runner;
     std::unique_ptr<SerialPort> m_port;
+    ResetState m_reset;
     BoardSimulator* m_simulator = nullptr;
     bool m_simulated = false;
     std::function<void()> m_boardChanged;
-    bool m_resetReleased = false; // the board starts held in reset
 };

@@ -1,4 +1,5 @@
 #include "board/plotdata.h"
+#include "board/resetstate.h"
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
 #include "board/ui/frmterminal.h"
@@ -8,6 +9,7 @@
 #include "sim/simbackend.h"
 #include "support/scripteddialogs.h"
 #include "support/verifycmp.h"
+#include "support/windowparts.h"
 
 #include <QChart>
 #include <QChartView>
@@ -51,13 +53,18 @@ class TestPlotWindows : public QObject {
     ScriptedDialogs m_dialogs;
     std::unique_ptr<AvrBoard> m_board;
     std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<ResetState> m_reset;
     std::unique_ptr<frmTerminal> m_terminal;
     QByteArray m_boardGot;
 
     frmTerminal& Terminal() { return *m_terminal; }
+    // The terminal's controls, found by their names.
+    QToolButton* Tool(const char* name) { return Part<QToolButton>(*m_terminal, name); }
+    QPlainTextEdit* Area(const char* name) { return Part<QPlainTextEdit>(*m_terminal, name); }
+    QLineEdit* Line() { return Part<QLineEdit>(*m_terminal, "txtLinha"); }
     void Receive(const QByteArray& bytes) {
-        m_terminal->Received(bytes);
-        m_terminal->FlushReceived();
+        m_terminal->Session().Receive(bytes);
+        m_terminal->Session().Flush();
     }
     QByteArray FileText(const QString& name) {
         QFile f(m_dir.filePath(name));
@@ -75,13 +82,15 @@ private slots:
                 [this](const QByteArray& b) { m_boardGot += b; });
         m_port = std::make_unique<SerialPort>();
         m_port->SetBackendFactory([this] { return std::make_unique<SimBackend>(m_board.get()); });
-        m_terminal = std::make_unique<frmTerminal>(m_port.get(), &m_dialogs);
+        m_reset = std::make_unique<ResetState>(*m_port);
+        m_terminal = std::make_unique<frmTerminal>(*m_port, *m_reset, &m_dialogs);
         m_terminal->show();
         m_terminal->cmdResetOnClick();
         QVERIFY(m_port->IsOpen());
     }
     void cleanup() {
         m_terminal.reset();
+        m_reset.reset();
         m_port.reset();
         m_board.reset();
     }
@@ -89,9 +98,9 @@ private slots:
     void timeAndHexViews() {
         frmTerminal& t = Terminal();
         Receive("A\r\n");
-        t.cmdHora->setChecked(true);
+        Tool("cmdHora")->setChecked(true);
         Receive("B\r\nC");
-        const QStringList lines = t.Memo1->toPlainText().split(QLatin1Char('\n'));
+        const QStringList lines = Area("Memo1")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QStringLiteral("A"));
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d B$"))
@@ -102,23 +111,23 @@ private slots:
 
         // The hex view shows what came before it was switched on, and the unfinished line
         // grows in place.
-        t.cmdHora->setChecked(false);
-        t.cmdHex->click();
-        QVERIFY(t.MemoHex->isVisibleTo(&t));
-        QVERIFY(!t.Memo1->isVisibleTo(&t));
-        QVERIFY2(t.MemoHex->toPlainText().endsWith(QStringLiteral("0D 0A 43  ") +
-                                                   QString(27, QLatin1Char(' ')) +
-                                                   QStringLiteral("A..B..C")),
-                 qPrintable(t.MemoHex->toPlainText()));
+        Tool("cmdHora")->setChecked(false);
+        Tool("cmdHex")->click();
+        QVERIFY(Area("MemoHex")->isVisibleTo(&t));
+        QVERIFY(!Area("Memo1")->isVisibleTo(&t));
+        QVERIFY2(Area("MemoHex")->toPlainText().endsWith(QStringLiteral("0D 0A 43  ") +
+                                                         QString(27, QLatin1Char(' ')) +
+                                                         QStringLiteral("A..B..C")),
+                 qPrintable(Area("MemoHex")->toPlainText()));
         Receive("0123456789");
-        QCOMPARE(t.MemoHex->document()->blockCount(), 2);
-        QCOMPARE(t.MemoHex->toPlainText().split(QLatin1Char('\n')),
+        QCOMPARE(Area("MemoHex")->document()->blockCount(), 2);
+        QCOMPARE(Area("MemoHex")->toPlainText().split(QLatin1Char('\n')),
                  (QStringList{TerminalText::HexLayout::Line("A\r\nB\r\nC012345678"),
                               TerminalText::HexLayout::Line("9")}));
         // The text view goes on meanwhile.
-        QVERIFY(t.Memo1->toPlainText().endsWith(QStringLiteral("C0123456789")));
+        QVERIFY(Area("Memo1")->toPlainText().endsWith(QStringLiteral("C0123456789")));
         t.SpeedButton1Click();
-        QCOMPARE(t.MemoHex->toPlainText(), QString());
+        QCOMPARE(Area("MemoHex")->toPlainText(), QString());
     }
 
     void logFollowsTheView() {
@@ -127,28 +136,28 @@ private slots:
         QFile::remove(path);
         Receive("antes\r\n");
         m_dialogs.SaveNames << path;
-        t.cmdLog->click();
+        Tool("cmdLog")->click();
         QVERIFY(t.Logging());
-        QCOMPARE(t.cmdLog->text(), QStringLiteral("Parar log"));
+        QCOMPARE(Tool("cmdLog")->text(), QStringLiteral("Parar log"));
         Receive("um\r\ndo");
         QCOMPARE(FileText(QStringLiteral("a.log")), QByteArray("um\ndo"));
-        t.cmdHex->click();
+        Tool("cmdHex")->click();
         Receive("is\r\n");
-        t.cmdLog->click();
+        Tool("cmdLog")->click();
         QVERIFY(!t.Logging());
         // In the hex view the log takes hex lines; the one unfinished goes out at the stop.
         QCOMPARE(FileText(QStringLiteral("a.log")),
                  QByteArray("um\ndo\n") + TerminalText::HexLayout::Line("is\r\n").toUtf8() + '\n');
         // A second log on the same file appends.
         m_dialogs.SaveNames << path;
-        t.cmdLog->click();
-        t.cmdHex->click();
+        Tool("cmdLog")->click();
+        Tool("cmdHex")->click();
         Receive("fim\r\n");
-        t.cmdLog->click();
+        Tool("cmdLog")->click();
         QVERIFY(FileText(QStringLiteral("a.log")).endsWith("\nfim\n"));
 
         m_dialogs.SaveNames << m_dir.path(); // a folder: cannot be a log
-        t.cmdLog->click();
+        Tool("cmdLog")->click();
         QVERIFY(!t.Logging());
         QCOMPARE(m_dialogs.Texts(), QStringList{QStringLiteral("Erro gravando o arquivo")});
     }
@@ -165,19 +174,20 @@ private slots:
         QFETCH(int, end);
         QFETCH(QByteArray, sent);
         frmTerminal& t = Terminal();
-        QCOMPARE(t.cboFimLinha->itemText(end), (QStringList{"nenhum", "CR", "LF", "CR LF"}[end]));
-        t.cboFimLinha->setCurrentIndex(end);
-        t.txtLinha->setText(QStringLiteral("liga 5"));
-        QTest::keyClick(t.txtLinha, Qt::Key_Return);
+        QCOMPARE(Part<QComboBox>(t, "cboFimLinha")->itemText(end),
+                 (QStringList{"nenhum", "CR", "LF", "CR LF"}[end]));
+        Part<QComboBox>(t, "cboFimLinha")->setCurrentIndex(end);
+        Line()->setText(QStringLiteral("liga 5"));
+        QTest::keyClick(Line(), Qt::Key_Return);
         QTRY_COMPARE(m_boardGot, sent);
-        QCOMPARE(t.txtLinha->text(), QString());
+        QCOMPARE(Line()->text(), QString());
         // Reset held: the port is closed and nothing goes.
         t.cmdResetOffClick();
-        t.txtLinha->setText(QStringLiteral("x"));
+        Line()->setText(QStringLiteral("x"));
         t.cmdEnviarClick();
         // Released again, a second line arrives right after the first: nothing went between.
         t.cmdResetOnClick();
-        t.txtLinha->setText(QStringLiteral("liga 5"));
+        Line()->setText(QStringLiteral("liga 5"));
         t.cmdEnviarClick();
         QTRY_COMPARE(m_boardGot, sent + sent);
     }
@@ -191,22 +201,22 @@ private slots:
         clock.start();
         t.SendFile(data);
         QVERIFY(t.SendingFile());
-        QVERIFY(t.barEnvio->isVisibleTo(&t));
+        QVERIFY(Part<QProgressBar>(t, "barEnvio")->isVisibleTo(&t));
         QTRY_VERIFY(!t.SendingFile());
         // 200 bytes at 19200 baud take about 104 ms on the line.
         VERIFY_CMP(clock.elapsed(), >=, 90);
         QTRY_COMPARE(m_boardGot, data);
-        QVERIFY(!t.barEnvio->isVisibleTo(&t));
+        QVERIFY(!Part<QProgressBar>(t, "barEnvio")->isVisibleTo(&t));
 
         // Escape stops a long one and is not sent.
         m_boardGot.clear();
         t.SendFile(QByteArray(20000, 'z'));
         QTRY_VERIFY(!m_boardGot.isEmpty());
-        QTest::keyClick(t.Memo2, Qt::Key_Escape);
+        QTest::keyClick(Area("Memo2"), Qt::Key_Escape);
         QVERIFY(!t.SendingFile());
-        QVERIFY(!t.cmdEnviarArquivo->isChecked());
+        QVERIFY(!Tool("cmdEnviarArquivo")->isChecked());
         // A line sent now arrives last: the file's bytes stopped before it.
-        t.txtLinha->setText(QStringLiteral("fim"));
+        Line()->setText(QStringLiteral("fim"));
         t.cmdEnviarClick();
         QTRY_VERIFY(m_boardGot.contains("fim"));
         QCOMPARE(m_boardGot.mid(m_boardGot.indexOf("fim")).count('z'), 0);
@@ -219,9 +229,9 @@ private slots:
         frmTerminal& t = Terminal();
         Receive("Iniciando...\r\n");
         for (int i = 0; i < 50; ++i)
-            m_terminal->Received(AvrBoard::ValueLine(i));
-        t.cmdGrafico->click();
-        TerminalPlot& g = *t.Grafico;
+            m_terminal->Session().Receive(AvrBoard::ValueLine(i));
+        Tool("cmdGrafico")->click();
+        TerminalPlot& g = *Part<TerminalPlot>(t, "TerminalPlot");
         QVERIFY(g.isVisible());
         const QList<QAbstractSeries*> curves = g.Grafico->Chart()->series();
         QCOMPARE(curves.size(), 3);
@@ -292,12 +302,11 @@ private slots:
     // A user who scrolled back keeps his place while text arrives; at the end, the view
     // follows the new text. The hex view does the same.
     void receiveViewFollowsOnlyAtTheEnd() {
-        frmTerminal& t = Terminal();
         QByteArray lines;
         for (int i = 0; i < 300; ++i)
             lines += "linha " + QByteArray::number(i) + "\r\n";
-        for (QPlainTextEdit* view : {t.Memo1, t.MemoHex}) {
-            if (view == t.MemoHex) t.cmdHex->click();
+        for (QPlainTextEdit* view : {Area("Memo1"), Area("MemoHex")}) {
+            if (view == Area("MemoHex")) Tool("cmdHex")->click();
             Receive(lines);
             QScrollBar* bar = view->verticalScrollBar();
             VERIFY_CMP(bar->maximum(), >, 0);

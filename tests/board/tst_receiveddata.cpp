@@ -1,17 +1,63 @@
 #include "board/numberline.h"
 #include "board/numberplot.h"
 #include "board/plotdata.h"
+#include "board/resetstate.h"
+#include "board/serialport.h"
 #include "board/terminallog.h"
+#include "board/terminalsession.h"
 #include "board/terminaltext.h"
 #include "board/vt1debug.h"
+#include "common/vortanerror.h"
+#include "sim/simbackend.h"
+#include "sim/simboard.h"
 #include "support/verifycmp.h"
 
 #include <QBuffer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using NumberLine::Value;
 using Values = QList<Value>;
+
+namespace {
+// The board side of the line for the terminal session, driven by the test.
+class TalkingBoard : public SimBoard {
+public:
+    void Receive(quint8) override {}
+    void Say(const QByteArray& bytes) { Send(bytes); }
+};
+
+// A terminal session on a simulated board, with what it hands on recorded: the receive
+// area's text, the hex view as drawn (the unfinished line replaced in place), the failures.
+struct Session {
+    TalkingBoard board;
+    SimBackend* backend = nullptr;
+    SerialPort port;
+    ResetState reset{port};
+    TerminalSession session;
+    QString text;
+    QString hex;
+    QStringList portErrors;
+    int logFailures = 0;
+
+    explicit Session(TerminalSession::Display display) : session(port, reset, display) {
+        port.SetBackendFactory([this] {
+            auto b = std::make_unique<SimBackend>(&board);
+            backend = b.get();
+            return b;
+        });
+        QObject::connect(&session, &TerminalSession::Text, [this](const QString& t) { text += t; });
+        QObject::connect(&session, &TerminalSession::Hex, [this](const QString& t, bool replace) {
+            if (replace) hex.truncate(hex.lastIndexOf(QLatin1Char('\n')) + 1);
+            hex += t;
+        });
+        QObject::connect(&session, &TerminalSession::PortFailed,
+                         [this](const QString& e) { portErrors << e; });
+        QObject::connect(&session, &TerminalSession::LogFailed, [this] { ++logFailures; });
+    }
+};
+} // namespace
 
 // What the terminal and the debug window make of received data besides showing it: numbers
 // for the plots, CSV and log files, the time and hex views, the plots' bounded history.
@@ -224,6 +270,183 @@ private slots:
         // w0 = b0 + 256 x b1 ... w6 = 13 + 256 x 255.
         QCOMPARE(Vt1Debug::CsvRow(0, vars, true),
                  QStringLiteral("0,513,1027,1541,2055,2569,3083,65293"));
+    }
+
+    // --- the terminal session: what reaches the receive area, the hex view and the log for
+    // the bytes of a few reads, all taken at 12:34:56.789.
+    void terminalSession_data() {
+        using Display = TerminalSession::Display;
+        QTest::addColumn<Display>("display");
+        QTest::addColumn<bool>("hexView");
+        QTest::addColumn<bool>("times");
+        QTest::addColumn<QByteArrayList>("reads");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("hexShown");
+        QTest::addColumn<QByteArray>("log");
+        const QByteArrayList abc{"A\r\n", "B\r", "\nC"};
+        const QString t = QStringLiteral("12:34:56.789 ");
+        const auto hexLine = [](const QByteArray& b) { return TerminalText::HexLayout::Line(b); };
+        QTest::newRow("text") << Display::Window << false << false << abc << "A\nB\nC"
+                              << "" << QByteArray("A\nB\nC\n");
+        QTest::newRow("times") << Display::Window << false << true << abc
+                               << t + "A\n" + t + "B\n" + t + "C"
+                               << "" << (t + "A\n" + t + "B\n" + t + "C\n").toUtf8();
+        QTest::newRow("hex: the text view goes on")
+            << Display::Window << true << false << abc << "A\nB\nC" << hexLine("A\r\nB\r\nC")
+            << (hexLine("A\r\nB\r\nC") + '\n').toUtf8();
+        const QByteArray twenty = "0123456789abcdefghij";
+        QTest::newRow("hex and times, a line and a half")
+            << Display::Window << true << true << QByteArrayList{twenty.left(5), twenty.mid(5)}
+            << t + twenty << t + hexLine(twenty.left(16)) + '\n' + t + hexLine(twenty.mid(16))
+            << (t + hexLine(twenty.left(16)) + '\n' + t + hexLine(twenty.mid(16)) + '\n').toUtf8();
+        QTest::newRow("stream: times to the log only")
+            << Display::Stream << false << true << QByteArrayList{"A\r\n", "B"} << "A\nB"
+            << "" << (t + "A\n" + t + "B\n").toUtf8();
+        const int max = TerminalText::kMaxLineLength;
+        const QByteArray longLine(max + 1, 'x');
+        QTest::newRow("window: a long line wrapped")
+            << Display::Window << false << false << QByteArrayList{longLine}
+            << QString(max, 'x') + "\nx"
+            << "" << longLine + '\n';
+        QTest::newRow("stream: a long line whole")
+            << Display::Stream << false << false << QByteArrayList{longLine}
+            << QString(max + 1, 'x') << "" << longLine + '\n';
+    }
+    void terminalSession() {
+        QFETCH(TerminalSession::Display, display);
+        QFETCH(bool, hexView);
+        QFETCH(bool, times);
+        QFETCH(QByteArrayList, reads);
+        QFETCH(QString, shown);
+        QFETCH(QString, hexShown);
+        QFETCH(QByteArray, log);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.log"));
+        Session s(display);
+        s.session.SetHexView(hexView);
+        s.session.SetTimes(times);
+        QVERIFY(s.session.StartLog(path));
+        for (const QByteArray& bytes : reads)
+            s.session.Receive(bytes, QTime(12, 34, 56, 789));
+        s.session.Flush();
+        QCOMPARE(s.text, shown);
+        QCOMPARE(s.hex, hexShown);
+        if (hexView) QCOMPARE(s.session.RebuildHex(), hexShown);
+        QVERIFY(s.session.StopLog());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), log);
+        QCOMPARE(s.logFailures, 0);
+    }
+
+    // The window's text comes in batches a short time after the bytes; the stream's at once.
+    // "Apaga" drops what waits for its batch, and the next character starts a line.
+    void terminalSessionBatches() {
+        Session w(TerminalSession::Display::Window);
+        QSignalSpy batches(&w.session, &TerminalSession::Text);
+        w.session.Receive("A");
+        w.session.Receive("B");
+        QCOMPARE(batches.count(), 0);
+        QTRY_COMPARE(batches.count(), 1);
+        QCOMPARE(w.text, QStringLiteral("AB"));
+        w.session.SetTimes(true);
+        w.session.Receive("C");
+        w.session.Clear();
+        w.session.Receive("D", QTime(1, 2, 3, 4));
+        w.session.Flush();
+        QCOMPARE(w.text, QStringLiteral("AB01:02:03.004 D"));
+
+        Session s(TerminalSession::Display::Stream);
+        QSignalSpy each(&s.session, &TerminalSession::Text);
+        s.session.Receive("A");
+        s.session.Receive("B");
+        QCOMPARE(each.count(), 2);
+    }
+
+    // The view changed while logging: the log goes on in the new format from a fresh line.
+    // A log the disk refuses is closed and reported once.
+    void terminalSessionLog() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.log"));
+        Session s(TerminalSession::Display::Window);
+        QVERIFY(s.session.StartLog(path));
+        s.session.Receive("um\r\ndo");
+        s.session.SetHexView(true);
+        s.session.Receive("is\r\n");
+        QVERIFY(s.session.StopLog());
+        QVERIFY(!s.session.Logging());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(),
+                 QByteArray("um\ndo\n") + TerminalText::HexLayout::Line("is\r\n").toUtf8() + '\n');
+
+        QVERIFY(!s.session.StartLog(dir.path()));
+        QVERIFY(!s.session.LogError().isEmpty());
+        if (!QFile::exists(QStringLiteral("/dev/full"))) return;
+        s.session.SetHexView(false);
+        QVERIFY(s.session.StartLog(QStringLiteral("/dev/full")));
+        s.session.Receive("perdido\r\n");
+        s.session.Flush();
+        QCOMPARE(s.logFailures, 1);
+        QVERIFY(!s.session.Logging());
+        s.session.Receive("mais\r\n");
+        s.session.Flush();
+        QCOMPARE(s.logFailures, 1);
+    }
+
+    // On the port: the rate, the reset state shared with whoever else follows it, reading
+    // only while receiving, sending only while the port is open, and failures.
+    void terminalSessionOnThePort() {
+        Session s(TerminalSession::Display::Window);
+        TerminalSession& t = s.session;
+        QSignalSpy changes(&s.reset, &ResetState::Changed);
+        t.SelectRate(0);
+        QCOMPARE(s.port.Rate(), br2400);
+        t.SendTyped("x"); // held: the port is closed, nothing goes
+        QVERIFY(!t.SendLine(QStringLiteral("x"), 1));
+        QVERIFY(!t.SendFile("x"));
+
+        {
+            // Another serial command holds the port: refused, and the state stays.
+            PortClaim other(s.port, QStringLiteral("Download"));
+            QVERIFY_THROWS_EXCEPTION(VortanError, t.ReleaseReset());
+            QCOMPARE(changes.count(), 0);
+        }
+        t.ReleaseReset();
+        QVERIFY(s.reset.Released() && s.port.IsOpen());
+        QVERIFY(s.board.Dtr() && s.board.Rts());
+        QCOMPARE(changes.count(), 1);
+        t.SelectRate(3);
+        QCOMPARE(s.board.Rate(), 19200);
+
+        s.board.Say("xyz");
+        QTRY_COMPARE(s.port.BytesWaiting(), 3); // not receiving: left for whoever reads
+        QCOMPARE(s.text, QString());
+        s.port.PurgeBuffers(true, false);
+        t.SetReceiving(true);
+        s.board.Say("ok\r\n");
+        QTRY_COMPARE(s.text, QStringLiteral("ok\n"));
+
+        t.SendTyped("a");
+        QVERIFY(t.SendLine(QStringLiteral("liga"), 3));
+        QCOMPARE(s.board.Received(), QByteArray("aliga\r\n"));
+
+        // Another follower of the same state (the main window's buttons) holds the reset.
+        s.reset.Hold(false);
+        QVERIFY(!s.port.IsOpen());
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.last().first().toBool(), false);
+        t.ReleaseReset();
+        t.End();
+        QVERIFY(!s.reset.Released() && !s.port.IsOpen() && !s.port.Busy());
+        QVERIFY(!s.board.Dtr() && !s.board.Rts());
+
+        // A device that goes away while bytes wait: the failure is reported, not thrown.
+        t.ReleaseReset();
+        s.backend->Unplug();
+        t.ReadPort();
+        QCOMPARE(s.portErrors.size(), 1);
+        QVERIFY(!s.portErrors[0].isEmpty());
     }
 
     void terminalLog() {

@@ -1,10 +1,12 @@
 #include "board/serialport.h"
 #include "board/ui/frmdebug.h"
 #include "board/vt1debug.h"
+#include "board/vt1debugloop.h"
 #include "sim/simbackend.h"
 #include "sim/vt1board.h"
 #include "support/scripteddialogs.h"
 #include "support/verifycmp.h"
+#include "support/windowparts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -184,6 +186,45 @@ private slots:
         QCOMPARE(view.Packets.size(), 1);
     }
 
+    // The loop as the window and the CLI run it: the port held as "Debug" for the run and
+    // free after it, a second run refused while one is under way, a port failure returned
+    // with the port closed.
+    void coreLoop() {
+        SerialPort port;
+        Attach(port);
+        Vt1DebugLoop loop(port);
+        RecordView view;
+        QString owner;
+        bool secondRan = true;
+        view.OnPacket = [&](int) {
+            owner = port.Owner();
+            QVERIFY(loop.Running());
+            RecordView other;
+            loop.Run(other, nullptr, nullptr, 0, 1);
+            secondRan = !other.Caption.isEmpty() || !loop.Running();
+        };
+        QTimer::singleShot(10, [&] { m_board.Say(Packet(OneToFourteen())); });
+        const Vt1DebugLoop::Outcome done = loop.Run(view, nullptr, nullptr, 0, 1);
+        QVERIFY(!done.failed);
+        QCOMPARE(done.end, Vt1Debug::End::Limit);
+        QCOMPARE(owner, QStringLiteral("Debug"));
+        QVERIFY(!secondRan);
+        QVERIFY(loop.Ended() && !loop.Running());
+        QVERIFY(!port.Busy() && !port.IsOpen());
+
+        port.SetBackendFactory([this] {
+            auto b = std::make_unique<SimBackend>(&m_board);
+            b->FailNextOpen(EACCES);
+            return b;
+        });
+        const Vt1DebugLoop::Outcome failed = loop.Run(view, nullptr, nullptr, 0, 1);
+        QVERIFY(failed.failed);
+        QCOMPARE(failed.error,
+                 QStringLiteral("Unable to open com port (win error code: %1)").arg(EACCES));
+        QVERIFY(!loop.Ended() && !loop.Running());
+        QVERIFY(!port.Busy() && !port.IsOpen());
+    }
+
     // --- the window. Its loop runs inside the event that started it, so the test's steps
     // run from a timer inside that loop, each once its condition holds.
     void window() {
@@ -193,8 +234,8 @@ private slots:
         bool cancel = true; // a stale flag is cleared when the loop starts
         frmDebug w(
             &port, &dialogs, [&] { return cancel; }, [&](bool on) { cancel = on; });
-        QCOMPARE(w.txtB[13]->text(), QStringLiteral(" b13=000 $00 %00000000"));
-        QVERIFY(w.opByte->isChecked());
+        QCOMPARE(Part<QLabel>(w, "txtB13")->text(), QStringLiteral(" b13=000 $00 %00000000"));
+        QVERIFY(Part<QRadioButton>(w, "opByte")->isChecked());
         const int opensBefore = m_board.Opens;
         Steps steps;
         QString owner, byteText, wordText;
@@ -206,14 +247,14 @@ private slots:
         steps.Add(
             [&] { return w.windowTitle() == QLatin1String("Debug (1)"); },
             [&] {
-                byteText = w.txtB[0]->text();
+                byteText = Part<QLabel>(w, "txtB0")->text();
                 w.FormActivate(); // a new activation while the loop runs starts no second loop
-                w.opWord->setChecked(true);
+                Part<QRadioButton>(w, "opWord")->setChecked(true);
                 m_board.Say(Packet(OneToFourteen()));
             });
         steps.Add([&] { return w.windowTitle() == QLatin1String("Debug (2)"); },
                   [&] {
-                      wordText = w.txtB[0]->text();
+                      wordText = Part<QLabel>(w, "txtB0")->text();
                       QTest::keyClick(
                           &w, Qt::Key_Escape); // nothing comes now: Timer1 closes the window
                   });
@@ -251,7 +292,7 @@ private slots:
             steps.Add([] { return true; },
                       [&] {
                           if (how == QLatin1String("fechar"))
-                              w.cmdFechar->click();
+                              Part<QPushButton>(w, "cmdFechar")->click();
                           else if (how == QLatin1String("close"))
                               w.close();
                           else
@@ -286,7 +327,7 @@ private slots:
         QVERIFY(!w.LoopEnded());
         w.Timer1Timer();
         QVERIFY(w.isVisible());
-        w.cmdFechar->click();
+        Part<QPushButton>(w, "cmdFechar")->click();
         QVERIFY(cancel);
         QVERIFY(w.isVisible());
         w.close();

@@ -53,6 +53,12 @@ class TestAvrBoardWindow : public QObject {
                 Part<QToolButton>(w, "cmdReset")->isEnabled(),
                 Part<QToolButton>(w, "cmdResetOff")->isEnabled()};
     }
+    // Which of the terminal's Libera Reset, Mantém em Reset can be pressed.
+    QList<bool> TerminalResetButtons() const {
+        const frmTerminal& t = *m_window->TerminalForm();
+        return {Part<QToolButton>(t, "cmdResetOn")->isEnabled(),
+                Part<QToolButton>(t, "cmdResetOff")->isEnabled()};
+    }
 
 private slots:
     void init() {
@@ -165,27 +171,31 @@ private slots:
         MakeWindow();
         MainWindow& w = *m_window;
         frmTerminal& t = *w.TerminalForm();
+        QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
+        QComboBox* rates = Part<QComboBox>(t, "ComboBox1");
         QCOMPARE(t.windowTitle(), QStringLiteral("Terminal"));
-        QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("19200 bps"));
-        QCOMPARE(t.cmdResetOff->toolTip(), QString::fromUtf8("Mantém em Reset"));
+        QCOMPARE(rates->currentText(), QStringLiteral("19200 bps"));
+        QCOMPARE(Part<QToolButton>(t, "cmdResetOff")->toolTip(),
+                 QString::fromUtf8("Mantém em Reset"));
         t.show();
         QCOMPARE(w.Work().Link().Port().Rate(), br19200);
 
-        QTest::keyClicks(t.Memo2, QStringLiteral("x")); // reset held: nothing is sent
+        QTest::keyClicks(typing, QStringLiteral("x")); // reset held: nothing is sent
         t.cmdResetOnClick();
         QVERIFY(w.Work().Link().Port().IsOpen());
-        QVERIFY(!t.cmdResetOn->isEnabled() && t.cmdResetOff->isEnabled());
-        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false})); // the main window's stay
-        QTest::keyClick(t.Memo2, 'a');
-        QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("ç"),
+        QCOMPARE(TerminalResetButtons(), (QList<bool>{false, true}));
+        // One reset state: the main window's buttons show it too.
+        QCOMPARE(ResetButtons(), (QList<bool>{false, true, true}));
+        QTest::keyClick(typing, 'a');
+        QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString::fromUtf8("ç"),
                             Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, t.Memo2, Qt::Key_unknown, QString::fromUtf8("€"),
+        QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString::fromUtf8("€"),
                             Qt::NoModifier);
-        QTest::keyClick(t.Memo2, Qt::Key_Return);
-        QTest::keyClick(t.Memo2, Qt::Key_Backspace);
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTest::keyClick(typing, Qt::Key_Backspace);
         QCOMPARE(m_board->Received(), QByteArray("a\xE7\x80\r\x08"));
 
-        t.ComboBox1->setCurrentIndex(0);
+        rates->setCurrentIndex(0);
         QCOMPARE(w.Work().Link().Port().Rate(), br2400);
         QCOMPARE(m_board->Rate(), 2400);
 
@@ -193,7 +203,9 @@ private slots:
         QVERIFY(!t.isVisible());
         QVERIFY(!w.Work().Link().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
-        QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
+        QCOMPARE(TerminalResetButtons(), (QList<bool>{true, false}));
+        // The main window no longer offers "Reset Momentâneo" on the closed port.
+        QCOMPARE(ResetButtons(), (QList<bool>{true, false, false}));
         QCOMPARE(w.Work().Link().Port().Rate(), br2400);
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
@@ -204,10 +216,12 @@ private slots:
         MakeWindow();
         MainWindow& w = *m_window;
         frmTerminal& t = *w.TerminalForm();
+        QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
+        QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
         t.show();
         t.cmdResetOnClick();
-        QTest::keyClick(t.Memo2, Qt::Key_Escape);
-        QTest::keyClick(t.Memo1, Qt::Key_Escape);
+        QTest::keyClick(typing, Qt::Key_Escape);
+        QTest::keyClick(receive, Qt::Key_Escape);
         QCOMPARE(m_board->Received(), QByteArray("\x1b"));
         QVERIFY(t.isVisible());
         QVERIFY(w.Work().Link().Port().IsOpen());
@@ -216,7 +230,7 @@ private slots:
         QVERIFY(!t.isVisible());
         QVERIFY(!w.Work().Link().Port().IsOpen());
         QVERIFY(!m_board->Dtr() && !m_board->Rts());
-        QVERIFY(t.cmdResetOn->isEnabled() && !t.cmdResetOff->isEnabled());
+        QCOMPARE(TerminalResetButtons(), (QList<bool>{true, false}));
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 
@@ -226,15 +240,17 @@ private slots:
         MakeWindow();
         MainWindow& w = *m_window;
         frmTerminal& t = *w.TerminalForm();
+        QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         w.cmdResetOnClick();
+        QCOMPARE(TerminalResetButtons(), (QList<bool>{false, true}));
         Board().Say("xyz");
         QTRY_COMPARE(w.Work().Link().Port().BytesWaiting(), 3); // left for whoever reads the port
-        QCOMPARE(t.Memo1->toPlainText(), QString());
+        QCOMPARE(receive->toPlainText(), QString());
         w.Work().Link().Port().PurgeBuffers(true, false);
 
         t.show();
         Board().Say("A\r\nB");
-        QTRY_COMPARE(t.Memo1->toPlainText(), QStringLiteral("A\nB"));
+        QTRY_COMPARE(receive->toPlainText(), QStringLiteral("A\nB"));
 
         t.SpeedButton1Click();
         QString expected;
@@ -243,8 +259,8 @@ private slots:
             expected += QStringLiteral("linha %1\n").arg(i);
             if (i % 40 == 39) QTRY_COMPARE(w.Work().Link().Port().BytesWaiting(), 0);
         }
-        QTRY_COMPARE(t.Memo1->toPlainText(), expected);
-        QCOMPARE(t.Memo1->document()->blockCount(), 3001);
+        QTRY_COMPARE(receive->toPlainText(), expected);
+        QCOMPARE(receive->document()->blockCount(), 3001);
         QVERIFY(m_dialogs.Messages.isEmpty());
     }
 
@@ -252,31 +268,33 @@ private slots:
         MakeWindow();
         MainWindow& w = *m_window;
         frmTerminal& t = *w.TerminalForm();
-        t.Received("A\r\nB");
-        t.FlushReceived();
-        QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("A\nB"));
+        QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
+        QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
+        t.Session().Receive("A\r\nB");
+        t.Session().Flush();
+        QCOMPARE(receive->toPlainText(), QStringLiteral("A\nB"));
         t.SpeedButton1Click();
-        QCOMPARE(t.Memo1->document()->blockCount(), 1);
-        QCOMPARE(t.Memo1->toPlainText(), QString());
-        QCOMPARE(t.Memo2->toPlainText(), QString());
-        t.Received("C");
-        t.FlushReceived();
-        QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("C"));
+        QCOMPARE(receive->document()->blockCount(), 1);
+        QCOMPARE(receive->toPlainText(), QString());
+        QCOMPARE(typing->toPlainText(), QString());
+        t.Session().Receive("C");
+        t.Session().Flush();
+        QCOMPARE(receive->toPlainText(), QStringLiteral("C"));
 
         // A line without breaks wraps at the bound across batches, and clearing starts the
         // count again.
         const int max = TerminalText::kMaxLineLength;
-        t.Received(QByteArray(max - 2, 'x'));
-        t.FlushReceived();
-        t.Received("yz");
-        t.FlushReceived();
-        QCOMPARE(t.Memo1->document()->blockCount(), 2);
-        QCOMPARE(t.Memo1->document()->firstBlock().length() - 1, max);
-        QCOMPARE(t.Memo1->document()->lastBlock().text(), QStringLiteral("z"));
+        t.Session().Receive(QByteArray(max - 2, 'x'));
+        t.Session().Flush();
+        t.Session().Receive("yz");
+        t.Session().Flush();
+        QCOMPARE(receive->document()->blockCount(), 2);
+        QCOMPARE(receive->document()->firstBlock().length() - 1, max);
+        QCOMPARE(receive->document()->lastBlock().text(), QStringLiteral("z"));
         t.SpeedButton1Click();
-        t.Received(QByteArray(max, 'x'));
-        t.FlushReceived();
-        QCOMPARE(t.Memo1->document()->blockCount(), 1);
+        t.Session().Receive(QByteArray(max, 'x'));
+        t.Session().Flush();
+        QCOMPARE(receive->document()->blockCount(), 1);
     }
 };
 

@@ -124,16 +124,17 @@ private slots:
         frmDebug& d = *w->DebugForm();
         QTRY_COMPARE(dialogs.Messages.size(), 1);
         QVERIFY(d.isVisible());
-        d.chkGrafico->setChecked(true);
+        Part<QCheckBox>(d, "chkGrafico")->setChecked(true);
+        const QWidget* plot = Part<QWidget>(d, "DebugPlot");
         const QRect room = d.screen()->availableGeometry();
-        QTRY_VERIFY2(d.Grafico->isVisible() &&
+        QTRY_VERIFY2(plot->isVisible() &&
                          room.contains(QRect(d.pos(), d.size() + ScreenFit::Frame(&d))),
                      qPrintable(QStringLiteral("%1 x %2").arg(d.width()).arg(d.height())));
-        for (QWidget* part : {static_cast<QWidget*>(d.Grafico->cmdSalvarCsv),
-                              static_cast<QWidget*>(d.Grafico->Grafico->cmdLimpar),
-                              static_cast<QWidget*>(d.cmdFechar)})
-            QVERIFY(d.rect().contains(QRect(part->mapTo(&d, QPoint()), part->size())));
-        VERIFY_CMP(d.Grafico->Grafico->width(), >=, PlotView::kMinimumWidth);
+        for (const char* name : {"cmdSalvarCsv", "cmdLimpar", "cmdFechar"}) {
+            const QWidget* part = Part<QWidget>(d, name);
+            QVERIFY2(d.rect().contains(QRect(part->mapTo(&d, QPoint()), part->size())), name);
+        }
+        VERIFY_CMP(Part<QWidget>(d, "PlotView")->width(), >=, PlotView::kMinimumWidth);
     }
 
     void portErrorIsShownAndPortClosed() {

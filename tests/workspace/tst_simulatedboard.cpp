@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -74,12 +75,13 @@ private slots:
         ProgramM8(QStringLiteral("greeting"));
 
         frmTerminal& t = *w.TerminalForm();
+        const QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         t.show();
         t.cmdResetOnClick();
-        QTRY_VERIFY2_WITH_TIMEOUT(t.Memo1->toPlainText().contains(QStringLiteral("2\n")),
-                                  qPrintable(t.Memo1->toPlainText()), 5000);
-        QVERIFY2(t.Memo1->toPlainText().startsWith(QStringLiteral("Ola do AVR!\n1\n")),
-                 qPrintable(t.Memo1->toPlainText()));
+        QTRY_VERIFY2_WITH_TIMEOUT(receive->toPlainText().contains(QStringLiteral("2\n")),
+                                  qPrintable(receive->toPlainText()), 5000);
+        QVERIFY2(receive->toPlainText().startsWith(QStringLiteral("Ola do AVR!\n1\n")),
+                 qPrintable(receive->toPlainText()));
         QVERIFY(m_sim->Running());
         t.cmdResetOffClick();
         QVERIFY(!m_sim->Running());

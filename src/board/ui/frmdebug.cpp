@@ -2,10 +2,8 @@
 
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
-#include "board/ui/plotview.h"
 #include "common/dialogs.h"
 #include "common/ui/screenfit.h"
-#include "common/vortanerror.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,8 +21,8 @@
 
 frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> cancelado,
                    std::function<void(bool)> setCancelado, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_port(port), m_dialogs(dialogs),
-      m_cancelado(std::move(cancelado)), m_setCancelado(std::move(setCancelado)) {
+    : QWidget(parent, Qt::Window), m_dialogs(dialogs), m_cancelado(std::move(cancelado)),
+      m_setCancelado(std::move(setCancelado)), m_loop(*port) {
     setObjectName(QStringLiteral("frmDebug"));
     setWindowTitle(QStringLiteral("Debug"));
     QFont fixed(QStringLiteral("Courier New"));
@@ -36,74 +34,78 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     panels->setSpacing(2);
     const QStringList initial = Vt1Debug::Panels(QByteArray(), false);
     for (int i = 0; i < Vt1Debug::kPanels; ++i) {
-        txtB[i] = new QLabel(initial[i], this);
-        txtB[i]->setObjectName(QStringLiteral("txtB%1").arg(i));
-        txtB[i]->setFont(fixed);
-        txtB[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        txtB[i]->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 24);
-        panels->addWidget(txtB[i]);
+        QLabel* panel = new QLabel(initial[i], this);
+        panel->setObjectName(QStringLiteral("txtB%1").arg(i));
+        panel->setFont(fixed);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 24);
+        panels->addWidget(panel);
+        m_panels[i] = panel;
     }
 
     auto* mode = new QGroupBox(QStringLiteral("Modo do display"), this);
-    opByte = new QRadioButton(QStringLiteral("Byte"), mode);
-    opByte->setObjectName(QStringLiteral("opByte"));
-    opWord = new QRadioButton(QStringLiteral("Word"), mode);
-    opWord->setObjectName(QStringLiteral("opWord"));
-    opByte->setChecked(true);
+    m_byteOption = new QRadioButton(QStringLiteral("Byte"), mode);
+    m_byteOption->setObjectName(QStringLiteral("opByte"));
+    m_wordOption = new QRadioButton(QStringLiteral("Word"), mode);
+    m_wordOption->setObjectName(QStringLiteral("opWord"));
+    m_byteOption->setChecked(true);
     auto* modeLayout = new QVBoxLayout(mode);
-    modeLayout->addWidget(opByte);
-    modeLayout->addWidget(opWord);
+    modeLayout->addWidget(m_byteOption);
+    modeLayout->addWidget(m_wordOption);
 
-    cmdFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    cmdFechar->setObjectName(QStringLiteral("cmdFechar"));
-    connect(cmdFechar, &QPushButton::clicked, this, &frmDebug::cmdFecharClick);
+    m_closeButton = new QPushButton(QStringLiteral("Fechar"), this);
+    m_closeButton->setObjectName(QStringLiteral("cmdFechar"));
+    connect(m_closeButton, &QPushButton::clicked, this, &frmDebug::cmdFecharClick);
 
-    chkGrafico = new QCheckBox(QString::fromUtf8("Gráfico"), this);
-    chkGrafico->setObjectName(QStringLiteral("chkGrafico"));
-    Grafico = new DebugPlot(dialogs, this);
-    Grafico->setVisible(false);
-    connect(chkGrafico, &QCheckBox::toggled, this, [this](bool on) {
-        for (QWidget* b : std::as_const(m_plotButtons))
-            b->setVisible(on);
-        if (!on) {
-            Grafico->setVisible(false);
-            resize(minimumSizeHint());
-            return;
-        }
-        // The plot takes its designed width where the screen has room for it, and the room
-        // there is otherwise: the window's buttons and frame stay on the screen.
-        const int before = width();
-        Grafico->setVisible(true);
-        const QSize room = ScreenFit::Room(this);
-        resize(std::min(before + kPlotWidth, room.width()), std::min(height(), room.height()));
-    });
-    connect(opWord, &QRadioButton::toggled, Grafico, &DebugPlot::SetWord);
+    m_plotCheck = new QCheckBox(QString::fromUtf8("Gráfico"), this);
+    m_plotCheck->setObjectName(QStringLiteral("chkGrafico"));
+    m_plot = new DebugPlot(dialogs, this);
+    m_plot->setVisible(false);
+    connect(m_plotCheck, &QCheckBox::toggled, this, &frmDebug::ShowPlot);
+    connect(m_wordOption, &QRadioButton::toggled, m_plot, &DebugPlot::SetWord);
 
     auto* side = new QVBoxLayout;
     side->addWidget(mode);
-    side->addWidget(chkGrafico);
+    side->addWidget(m_plotCheck);
     // The plot's buttons go with the window's own, where there is width to spare: beside the
     // panels the plot keeps what a small screen leaves.
-    m_plotButtons = {Grafico->Grafico->chkAutoescala, Grafico->Grafico->cmdPausar,
-                     Grafico->Grafico->cmdLimpar, Grafico->cmdSalvarCsv};
-    for (QWidget* b : std::as_const(m_plotButtons)) {
+    for (const char* name : {"chkAutoescala", "cmdPausar", "cmdLimpar", "cmdSalvarCsv"}) {
+        QWidget* b = m_plot->findChild<QWidget*>(QLatin1String(name));
+        m_plotButtons << b;
         side->addWidget(b);
         b->setVisible(false);
     }
     side->addStretch();
-    side->addWidget(cmdFechar);
+    side->addWidget(m_closeButton);
     auto* top = new QHBoxLayout(this);
     top->addLayout(panels);
     top->addLayout(side);
-    top->addWidget(Grafico, 1);
+    top->addWidget(m_plot, 1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &frmDebug::Timer1Timer);
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setObjectName(QStringLiteral("Timer1"));
+    m_closeTimer->setInterval(500);
+    connect(m_closeTimer, &QTimer::timeout, this, &frmDebug::Timer1Timer);
+}
+
+void frmDebug::ShowPlot(bool on) {
+    for (QWidget* b : std::as_const(m_plotButtons))
+        b->setVisible(on);
+    if (!on) {
+        m_plot->setVisible(false);
+        resize(minimumSizeHint());
+        return;
+    }
+    // The plot takes its designed width where the screen has room for it, and the room
+    // there is otherwise: the window's buttons and frame stay on the screen.
+    const int before = width();
+    m_plot->setVisible(true);
+    const QSize room = ScreenFit::Room(this);
+    resize(std::min(before + kPlotWidth, room.width()), std::min(height(), room.height()));
 }
 
 void frmDebug::SetPanel(int i, const QString& text) {
-    txtB[i]->setText(text);
+    m_panels[i]->setText(text);
 }
 
 void frmDebug::SetCaption(const QString& text) {
@@ -111,11 +113,11 @@ void frmDebug::SetCaption(const QString& text) {
 }
 
 bool frmDebug::WordView() const {
-    return opWord->isChecked();
+    return m_wordOption->isChecked();
 }
 
 void frmDebug::PacketValues(const QByteArray& vars) {
-    Grafico->Add(vars);
+    m_plot->Add(vars);
 }
 
 void frmDebug::changeEvent(QEvent* event) {
@@ -128,7 +130,7 @@ void frmDebug::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The plot and its CSV hold the packets since the window opened (not since it was
     // restored from an icon).
-    if (!event->spontaneous()) Grafico->Restart();
+    if (!event->spontaneous()) m_plot->Restart();
     // Without a window manager the window may never be activated; the showing starts the
     // loop as well (only one runs).
     QTimer::singleShot(0, this, &frmDebug::FormActivate);
@@ -136,35 +138,27 @@ void frmDebug::showEvent(QShowEvent* event) {
 
 void frmDebug::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_running)
+    if (m_loop.Running())
         m_setCancelado(true);
     else
         m_ranThisShowing = false;
 }
 
 void frmDebug::FormActivate() {
-    if (m_running || m_ranThisShowing || !isVisible()) return;
-    m_running = true;
+    if (m_loop.Running() || m_ranThisShowing || !isVisible()) return;
     m_ranThisShowing = true;
-    m_loopEnded = false;
-    Timer1->start();
-    Vt1Debug::End end = Vt1Debug::End::AtWait;
-    try {
-        PortClaim claim(*m_port, QStringLiteral("Debug"));
-        end = Vt1Debug::Run(*m_port, *this, m_cancelado, [this] { m_setCancelado(false); });
-    } catch (const VortanError& e) {
+    m_closeTimer->start();
+    const Vt1DebugLoop::Outcome out =
+        m_loop.Run(*this, m_cancelado, [this] { m_setCancelado(false); });
+    if (out.failed) {
         // A port failure ends the loop but not the window: it stays up with the last values
         // shown (Timer1 closes it only after a loop that ended at a wait).
-        m_port->CloseQuietly();
-        m_running = false;
-        Timer1->stop();
-        m_dialogs->Failure(e.Text());
+        m_closeTimer->stop();
+        m_dialogs->Failure(out.error);
         return;
     }
-    m_running = false;
-    m_loopEnded = true;
-    if (end == Vt1Debug::End::AfterPacket) {
-        Timer1->stop();
+    if (out.end == Vt1Debug::End::AfterPacket) {
+        m_closeTimer->stop();
         close();
     }
     // Ended while waiting: Timer1 closes the window within half a second.
@@ -178,15 +172,15 @@ void frmDebug::cmdFecharClick() {
 }
 
 void frmDebug::Timer1Timer() {
-    if (!m_loopEnded) return;
-    Timer1->stop();
+    if (!m_loop.Ended()) return;
+    m_closeTimer->stop();
     close();
 }
 
 void frmDebug::closeEvent(QCloseEvent* event) {
     // The frame's close button ends the loop as "Fechar" does; the port is closed by the
     // loop as it returns.
-    if (m_running) m_setCancelado(true);
+    if (m_loop.Running()) m_setCancelado(true);
     event->accept();
 }
 

@@ -1,16 +1,17 @@
 #include "board/ui/frmterminal.h"
 
-#include "board/resetcontrol.h"
+#include "board/resetstate.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
+#include "board/ui/plotview.h"
 #include "board/ui/terminalplot.h"
 #include "common/cp1252.h"
 #include "common/dialogs.h"
-#include "common/vortanerror.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -23,98 +24,208 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <functional>
+#include <optional>
+
 namespace {
 constexpr int kWidth = 620;
 constexpr int kHeight = 430;
+
+// Adds text at the end of a receive view. The view follows the end only while it shows the
+// end: a user who scrolled back to read keeps his place while text arrives below.
+void AppendFollowing(QPlainTextEdit* view, const QString& text, bool replaceLastLine = false) {
+    QScrollBar* bar = view->verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    QTextCursor c(view->document());
+    c.movePosition(QTextCursor::End);
+    if (replaceLastLine) c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    c.insertText(text);
+    if (atEnd) bar->setValue(bar->maximum());
+}
 } // namespace
 
-frmTerminal::frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent)
-    : QDialog(parent), m_port(port), m_dialogs(dialogs) {
+frmTerminal::frmTerminal(SerialPort& port, ResetState& reset, Dialogs* dialogs, QWidget* parent)
+    : QDialog(parent), m_dialogs(dialogs), m_session(port, reset) {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Terminal"));
     setFixedSize(kWidth, kHeight);
     // Modal to the main window and the windows it owns; windows of their own (the simulated
     // board's pins, the terminal's own plot) stay usable beside it.
     setWindowModality(Qt::WindowModal);
+    CreateToolButtons();
+    CreateAreas();
+    FormCreate();
+    ConnectSession();
+}
 
-    auto button = [this](const QString& name, const QString& tip, QStyle::StandardPixmap icon,
-                         int left) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setToolTip(tip);
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(20, 20));
-        b->setAutoRaise(true);
-        b->setGeometry(left, 4, 25, 25);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+void frmTerminal::CreateToolButtons() {
+    // Every tool button of the row: its object name, its hint (icon buttons) or text, its
+    // place, and what a click does. The reset, clear and end buttons show an icon; the tools
+    // beside the plain terminal show their text.
+    struct Tool {
+        QToolButton** member;
+        const char* name;
+        QString text;
+        std::optional<QStyle::StandardPixmap> icon;
+        int left;
+        int width;
+        bool checkable;
+        void (frmTerminal::*click)();
     };
-    cmdResetOn = button(QStringLiteral("cmdResetOn"), QStringLiteral("Libera Reset"),
-                        QStyle::SP_MediaPlay, 8);
-    cmdResetOff = button(QStringLiteral("cmdResetOff"), QString::fromUtf8("Mantém em Reset"),
-                         QStyle::SP_MediaStop, 32);
-    cmdResetOff->setEnabled(false);
-    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("Apaga"),
-                          QStyle::SP_DialogResetButton, 64);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(TerminalText::RateNames());
-    ComboBox1->setCurrentIndex(TerminalText::kDefaultRateIndex);
-    ComboBox1->setGeometry(96, 5, 110, 23);
-    ComboBox1->setFocusPolicy(Qt::NoFocus);
-    cmdEnd =
-        button(QStringLiteral("cmdEnd"), QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216);
+    const Tool tools[] = {
+        {&m_resetOnButton, "cmdResetOn", QStringLiteral("Libera Reset"), QStyle::SP_MediaPlay, 8,
+         25, false, &frmTerminal::cmdResetOnClick},
+        {&m_resetOffButton, "cmdResetOff", QString::fromUtf8("Mantém em Reset"),
+         QStyle::SP_MediaStop, 32, 25, false, &frmTerminal::cmdResetOffClick},
+        {&m_clearButton, "SpeedButton1", QStringLiteral("Apaga"), QStyle::SP_DialogResetButton, 64,
+         25, false, &frmTerminal::SpeedButton1Click},
+        {&m_endButton, "cmdEnd", QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216, 25,
+         false, &frmTerminal::cmdEndClick},
+        {&m_hexButton, "cmdHex", QStringLiteral("Hex"), std::nullopt, 250, 40, true,
+         &frmTerminal::cmdHexClick},
+        {&m_timeButton, "cmdHora", QStringLiteral("Hora"), std::nullopt, 293, 44, true, nullptr},
+        {&m_logButton, "cmdLog", QStringLiteral("Gravar log..."), std::nullopt, 340, 88, true,
+         &frmTerminal::cmdLogClick},
+        {&m_plotButton, "cmdGrafico", QString::fromUtf8("Gráfico"), std::nullopt, 431, 60, false,
+         &frmTerminal::cmdGraficoClick},
+        {&m_sendFileButton, "cmdEnviarArquivo", QStringLiteral("Enviar arquivo..."), std::nullopt,
+         494, 118, true, &frmTerminal::cmdEnviarArquivoClick},
+    };
+    for (const Tool& t : tools) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(t.name));
+        if (t.icon) {
+            b->setToolTip(t.text);
+            b->setIcon(style()->standardIcon(*t.icon));
+            b->setIconSize(QSize(20, 20));
+            b->setAutoRaise(true);
+        } else {
+            b->setText(t.text);
+        }
+        b->setCheckable(t.checkable);
+        b->setGeometry(t.left, 4, t.width, 25);
+        b->setFocusPolicy(Qt::NoFocus);
+        if (t.click) connect(b, &QToolButton::clicked, this, t.click);
+        *t.member = b;
+    }
+    // "Hora" changes the view whichever way it is switched.
+    connect(m_timeButton, &QToolButton::toggled, this, [this](bool on) { m_session.SetTimes(on); });
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
-    Memo1->setMaximumBlockCount(kMaxLines);
+    m_rateList = new QComboBox(this);
+    m_rateList->setObjectName(QStringLiteral("ComboBox1"));
+    m_rateList->addItems(TerminalText::RateNames());
+    m_rateList->setCurrentIndex(TerminalText::kDefaultRateIndex);
+    m_rateList->setGeometry(96, 5, 110, 23);
+    m_rateList->setFocusPolicy(Qt::NoFocus);
+    connect(m_rateList, &QComboBox::currentIndexChanged, this, &frmTerminal::ComboBox1Change);
+}
+
+void frmTerminal::CreateAreas() {
     QFont mono(QStringLiteral("Liberation Mono"));
     mono.setStyleHint(QFont::TypeWriter);
     mono.setPixelSize(13);
-    Memo1->setFont(mono);
-    Memo1->setFocusPolicy(Qt::ClickFocus);
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setFont(mono);
-    Memo2->installEventFilter(this);
+    const auto receiveView = [this, &mono](const char* name) {
+        auto* view = new QPlainTextEdit(this);
+        view->setObjectName(QLatin1String(name));
+        view->setReadOnly(true);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; }"));
+        view->setMaximumBlockCount(kMaxLines);
+        view->setFont(mono);
+        view->setFocusPolicy(Qt::ClickFocus);
+        return view;
+    };
+    m_receiveArea = receiveView("Memo1");
+    m_hexArea = receiveView("MemoHex");
+    m_hexArea->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_hexArea->hide();
+    m_typingArea = new QPlainTextEdit(this);
+    m_typingArea->setObjectName(QStringLiteral("Memo2"));
+    m_typingArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_typingArea->setFont(mono);
+    m_typingArea->installEventFilter(this);
 
-    connect(cmdResetOn, &QToolButton::clicked, this, &frmTerminal::cmdResetOnClick);
-    connect(cmdResetOff, &QToolButton::clicked, this, &frmTerminal::cmdResetOffClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &frmTerminal::SpeedButton1Click);
-    connect(cmdEnd, &QToolButton::clicked, this, &frmTerminal::cmdEndClick);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &frmTerminal::ComboBox1Change);
+    m_lineEdit = new QLineEdit(this);
+    m_lineEdit->setObjectName(QStringLiteral("txtLinha"));
+    m_lineEdit->setFont(mono);
+    m_lineEdit->installEventFilter(this);
+    m_lineEndList = new QComboBox(this);
+    m_lineEndList->setObjectName(QStringLiteral("cboFimLinha"));
+    m_lineEndList->addItems({QStringLiteral("nenhum"), QStringLiteral("CR"), QStringLiteral("LF"),
+                             QStringLiteral("CR LF")});
+    m_lineEndList->setCurrentIndex(1); // the boards read a line up to its CR
+    m_lineEndList->setFocusPolicy(Qt::NoFocus);
+    m_sendLineButton = new QPushButton(QStringLiteral("Enviar"), this);
+    m_sendLineButton->setObjectName(QStringLiteral("cmdEnviar"));
+    m_sendLineButton->setFocusPolicy(Qt::NoFocus);
+    m_sendLineButton->setAutoDefault(false);
+    connect(m_sendLineButton, &QPushButton::clicked, this, &frmTerminal::cmdEnviarClick);
+    connect(m_lineEdit, &QLineEdit::returnPressed, this, &frmTerminal::cmdEnviarClick);
+    m_sendProgress = new QProgressBar(this);
+    m_sendProgress->setObjectName(QStringLiteral("barEnvio"));
+    m_sendProgress->hide();
 
-    m_batch.setSingleShot(true);
-    connect(&m_batch, &QTimer::timeout, this, &frmTerminal::FlushReceived);
-    CreateExtras();
-    FormCreate();
+    m_plotWindow = new TerminalPlot(m_session.NumbersForPlot(), m_dialogs, this);
 }
 
 void frmTerminal::FormCreate() {
-    Memo1->setGeometry(5, 33, width() - 10, height() - 148);
-    MemoHex->setGeometry(Memo1->geometry());
-    const int top = Memo1->geometry().bottom() + 6;
+    m_receiveArea->setGeometry(5, 33, width() - 10, height() - 148);
+    m_hexArea->setGeometry(m_receiveArea->geometry());
+    const int top = m_receiveArea->geometry().bottom() + 6;
     // The line row takes the bottom of the typing area's place.
     constexpr int kRow = 26;
-    Memo2->setGeometry(5, top, width() - 10, height() - top - 5 - kRow - 4);
+    m_typingArea->setGeometry(5, top, width() - 10, height() - top - 5 - kRow - 4);
     const int row = height() - 5 - kRow;
-    txtLinha->setGeometry(5, row, 330, kRow);
-    cboFimLinha->setGeometry(340, row, 80, kRow);
-    cmdEnviar->setGeometry(425, row, 70, kRow);
-    barEnvio->setGeometry(500, row, width() - 505, kRow);
+    m_lineEdit->setGeometry(5, row, 330, kRow);
+    m_lineEndList->setGeometry(340, row, 80, kRow);
+    m_sendLineButton->setGeometry(425, row, 70, kRow);
+    m_sendProgress->setGeometry(500, row, width() - 505, kRow);
+}
+
+void frmTerminal::ConnectSession() {
+    connect(&m_session, &TerminalSession::Text, this,
+            [this](const QString& text) { AppendFollowing(m_receiveArea, text); });
+    connect(&m_session, &TerminalSession::Hex, this, [this](const QString& text, bool replace) {
+        AppendFollowing(m_hexArea, text, replace);
+    });
+    // A port failure is shown as the program's general failure handler does; the window
+    // stays open.
+    connect(&m_session, &TerminalSession::PortFailed, this,
+            [this](const QString& error) { m_dialogs->Failure(error); });
+    connect(&m_session, &TerminalSession::LogFailed, this, [this] {
+        ShowLogging(false);
+        m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
+    });
+    connect(&m_session.Reset(), &ResetState::Changed, this, &frmTerminal::ShowReset);
+    ShowReset(m_session.Reset().Released());
+    FileSender& sender = m_session.Sender();
+    connect(&sender, &FileSender::Progress, this, [this](qint64 sent, qint64 total) {
+        m_sendProgress->setMaximum(int(qMax<qint64>(1, total)));
+        m_sendProgress->setValue(int(sent));
+    });
+    connect(&sender, &FileSender::Finished, this, [this](bool, const QString& error) {
+        m_sendProgress->hide();
+        m_sendFileButton->setChecked(false);
+        if (!error.isEmpty()) m_dialogs->Failure(error);
+    });
+}
+
+void frmTerminal::ShowReset(bool released) {
+    m_resetOnButton->setEnabled(!released);
+    m_resetOffButton->setEnabled(released);
+}
+
+void frmTerminal::ShowLogging(bool on) {
+    m_logButton->setChecked(on);
+    m_logButton->setText(on ? QStringLiteral("Parar log") : QStringLiteral("Gravar log..."));
 }
 
 void frmTerminal::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The plot and its CSV hold the lines since the window opened.
-    if (!event->spontaneous()) {
-        m_numbers.Reset();
-        m_steady.invalidate();
-    }
+    if (!event->spontaneous()) m_session.RestartNumbers();
+    // What the board sends is read while the window shows.
+    m_session.SetReceiving(true);
     // The rate is applied at every showing, also where no window manager activates it.
     FormActivate();
 }
@@ -126,44 +237,44 @@ void frmTerminal::changeEvent(QEvent* event) {
 
 void frmTerminal::hideEvent(QHideEvent* event) {
     // What arrived up to the closing stays in the receive area for the next showing.
-    FlushReceived();
+    m_session.Flush();
     if (!event->spontaneous()) {
         // Nothing is received while the window is closed: the log and a file being sent
         // end with it.
-        m_sender.Stop();
+        m_session.SetReceiving(false);
+        m_session.Sender().Stop();
         StopLog();
-        Grafico->hide();
+        m_plotWindow->hide();
     }
     QDialog::hideEvent(event);
 }
 
 void frmTerminal::FormActivate() {
-    Memo2->setFocus();
+    m_typingArea->setFocus();
     ComboBox1Change();
 }
 
 void frmTerminal::ComboBox1Change() {
-    const int i = ComboBox1->currentIndex();
-    if (i < 0) return;
-    m_dialogs->Guard([&] { m_port->SelectBaudRate(TerminalText::RateAt(i)); });
+    const int i = m_rateList->currentIndex();
+    m_dialogs->Guard([&] { m_session.SelectRate(i); });
 }
 
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && m_sender.Sending() &&
+    if (event->type() == QEvent::KeyPress && m_session.SendingFile() &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Escape stops a file being sent, and does nothing else then.
-        m_sender.Stop();
+        m_session.Sender().Stop();
         return true;
     }
-    if (watched == Memo2 && event->type() == QEvent::KeyPress) {
+    if (watched == m_typingArea && event->type() == QEvent::KeyPress) {
         // Memo2KeyPress: each typed character goes out as its single byte (Enter as CR,
         // Backspace as 0x08) while the reset is released; the typing area shows it anyway.
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool escape = key->key() == Qt::Key_Escape;
-        if ((escape || !text.isEmpty()) && m_port->IsOpen()) {
+        if (escape || !text.isEmpty()) {
             const QByteArray bytes = escape ? QByteArray("\x1b") : Cp1252::Encode(text);
-            m_dialogs->Guard([&] { m_port->WriteBytes(bytes.constData(), int(bytes.size())); });
+            m_dialogs->Guard([&] { m_session.SendTyped(bytes); });
         }
         // Escape is a character for the board like any other: it must not also reach the
         // dialog, which would close the window with the reset released and the port open.
@@ -182,90 +293,113 @@ void frmTerminal::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void frmTerminal::Received(const QByteArray& bytes) {
-    if (!m_steady.isValid()) m_steady.start();
-    // Times are taken as the bytes arrive, not when their batch is shown.
-    const QTime now = QTime::currentTime();
-    const bool hora = cmdHora->isChecked();
-    m_pending += m_stamper.Stamp(TerminalText::Translate(bytes, &m_column), hora ? now : QTime());
-    m_recent.append({now, bytes});
-    m_recentBytes += bytes.size();
-    while (m_recentBytes - m_recent.first().bytes.size() >= kHexKeepBytes) {
-        m_recentBytes -= m_recent.first().bytes.size();
-        m_recent.removeFirst();
+void frmTerminal::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_session.SendingFile()) {
+        m_session.Sender().Stop();
+        return;
     }
-    if (cmdHex->isChecked())
-        m_pendingHex += m_hex.Append(bytes, hora ? TerminalText::TimePrefix(now) : QString());
-    if (m_logFormat) m_pendingLog += m_logFormat->Add(bytes, now);
-    m_numbers.Feed(bytes, m_steady.elapsed());
-    if (!m_batch.isActive()) m_batch.start(kBatchMs);
-}
-
-namespace {
-// Adds text at the end of a receive view. The view follows the end only while it shows the
-// end: a user who scrolled back to read keeps his place while text arrives below.
-void AppendFollowing(QPlainTextEdit* view, const QString& text, bool replaceLastLine = false) {
-    QScrollBar* bar = view->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
-    QTextCursor c(view->document());
-    c.movePosition(QTextCursor::End);
-    if (replaceLastLine) c.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    c.insertText(text);
-    if (atEnd) bar->setValue(bar->maximum());
-}
-} // namespace
-
-void frmTerminal::FlushReceived() {
-    m_batch.stop();
-    if (!m_pending.isEmpty()) {
-        AppendFollowing(Memo1, m_pending);
-        m_pending.clear();
-    }
-    LogText(m_pendingLog);
-    m_pendingLog.clear();
-    if (!cmdHex->isChecked()) return;
-    // The unfinished hex line is drawn again with the bytes that joined it.
-    AppendFollowing(MemoHex, m_pendingHex + m_hex.Partial(), m_hexPartialShown);
-    m_hexPartialShown = !m_hex.Partial().isEmpty();
-    m_pendingHex.clear();
+    QDialog::keyPressEvent(event);
 }
 
 void frmTerminal::SpeedButton1Click() {
-    // Bytes waiting for their batch were received before the clearing: they go too.
-    m_batch.stop();
-    m_pending.clear();
-    m_pendingHex.clear();
-    m_recent.clear();
-    m_recentBytes = 0;
-    m_stamper.Reset();
-    m_hex.Reset();
-    m_hexPartialShown = false;
-    m_column = 0;
-    Memo1->clear();
-    MemoHex->clear();
-    Memo2->clear();
+    m_session.Clear();
+    m_receiveArea->clear();
+    m_hexArea->clear();
+    m_typingArea->clear();
 }
 
 void frmTerminal::cmdResetOnClick() {
-    m_dialogs->Guard([&] {
-        if (ResetControl::BusyElsewhere(*m_port))
-            throw VortanError(SerialPort::BusyMessage(m_port->Owner()));
-        cmdResetOn->setEnabled(false);
-        cmdResetOff->setEnabled(true);
-        ResetControl::Release(*m_port);
-    });
+    m_dialogs->Guard([&] { m_session.ReleaseReset(); });
 }
 
 void frmTerminal::cmdResetOffClick() {
-    m_dialogs->Guard([&] {
-        cmdResetOn->setEnabled(true);
-        cmdResetOff->setEnabled(false);
-        ResetControl::Hold(*m_port, true);
-    });
+    m_dialogs->Guard([&] { m_session.HoldReset(); });
 }
 
 void frmTerminal::cmdEndClick() {
-    m_sender.Stop();
-    if (m_port->IsOpen()) cmdResetOffClick();
+    m_dialogs->Guard([&] { m_session.End(); });
     accept();
+}
+
+void frmTerminal::cmdHexClick() {
+    const bool hex = m_hexButton->isChecked();
+    m_session.SetHexView(hex);
+    if (hex) {
+        m_hexArea->setPlainText(m_session.RebuildHex());
+        m_hexArea->verticalScrollBar()->setValue(m_hexArea->verticalScrollBar()->maximum());
+    }
+    m_hexArea->setVisible(hex);
+    m_receiveArea->setVisible(!hex);
+}
+
+bool frmTerminal::StartLog(const QString& path) {
+    const bool ok = m_session.StartLog(path);
+    ShowLogging(ok);
+    if (!ok) m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
+    return ok;
+}
+
+void frmTerminal::StopLog() {
+    if (!m_session.StopLog()) m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
+    ShowLogging(false);
+}
+
+void frmTerminal::cmdLogClick() {
+    if (m_session.Logging()) {
+        StopLog();
+        return;
+    }
+    m_logButton->setChecked(false);
+    Dialogs::FileSpec spec;
+    spec.Title = QStringLiteral("Gravar log");
+    spec.Filter = QStringLiteral("Arquivos de log (*.log *.txt)|*.log;*.txt");
+    spec.DefaultExt = QStringLiteral(".log");
+    spec.FileName = QStringLiteral("terminal.log");
+    const QString path = m_dialogs->SaveFileName(spec);
+    if (!path.isEmpty()) StartLog(path);
+}
+
+void frmTerminal::cmdGraficoClick() {
+    m_plotWindow->show();
+    m_plotWindow->raise();
+    m_plotWindow->activateWindow();
+    m_plotWindow->findChild<PlotView*>()->Refresh();
+}
+
+void frmTerminal::cmdEnviarClick() {
+    bool sent = false;
+    if (m_dialogs->Guard([&] {
+            sent = m_session.SendLine(m_lineEdit->text(), m_lineEndList->currentIndex());
+        }) &&
+        sent)
+        m_lineEdit->clear();
+}
+
+void frmTerminal::SendFile(const QByteArray& data) {
+    m_sendFileButton->setChecked(true);
+    m_sendProgress->setValue(0);
+    m_sendProgress->show();
+    if (m_session.SendFile(data)) return;
+    m_sendProgress->hide();
+    m_sendFileButton->setChecked(false);
+}
+
+void frmTerminal::cmdEnviarArquivoClick() {
+    if (m_session.SendingFile()) {
+        m_session.Sender().Stop();
+        return;
+    }
+    m_sendFileButton->setChecked(false);
+    if (!m_session.Port().IsOpen()) return;
+    Dialogs::FileSpec spec;
+    spec.Title = QStringLiteral("Enviar arquivo");
+    spec.Filter = QStringLiteral("Todos os arquivos (*)|*");
+    const QString path = m_dialogs->OpenFileName(spec);
+    if (path.isEmpty()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_dialogs->Error(QStringLiteral("Erro lendo o arquivo"));
+        return;
+    }
+    SendFile(f.readAll());
 }

@@ -1,18 +1,8 @@
 #pragma once
 
-#include "board/filesender.h"
-#include "board/numberplot.h"
-#include "board/terminallog.h"
-#include "board/terminaltext.h"
+#include "board/terminalsession.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QList>
-#include <QString>
-#include <QTimer>
-
-#include <functional>
-#include <optional>
 
 class Dialogs;
 class QComboBox;
@@ -21,57 +11,28 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class ResetState;
 class SerialPort;
 class TerminalPlot;
 
-// The "Terminal" window: a plain serial terminal for a running AVR board. What is typed goes
-// to the board byte by byte while the port is open; what the board sends is shown line by
-// line. Its own reset buttons open the port (reset released) and close it (reset held).
+// The "Terminal" window: a plain serial terminal for a running AVR board, a view over its
+// TerminalSession. What is typed goes to the board byte by byte while the port is open; what
+// the board sends is shown line by line. Its reset buttons follow the board's one reset
+// state: "Libera Reset" opens the port (reset released), "Mantém em Reset" closes it.
+// The controls keep their names as object names (Memo1 the receive area, Memo2 the typing
+// area, cmdResetOn, ComboBox1, ...).
 class frmTerminal : public QDialog {
     Q_OBJECT
 public:
-    frmTerminal(SerialPort* port, Dialogs* dialogs, QWidget* parent = nullptr);
+    frmTerminal(SerialPort& port, ResetState& reset, Dialogs* dialogs, QWidget* parent = nullptr);
 
-    QToolButton* cmdResetOn = nullptr;
-    QToolButton* cmdResetOff = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QToolButton* cmdEnd = nullptr;
-    QPlainTextEdit* Memo1 = nullptr; // receive area
-    QPlainTextEdit* Memo2 = nullptr; // typing area
-
-    // Views and tools beside the plain terminal.
-    QToolButton* cmdHex = nullptr;  // "Hex": the receive area as hex lines
-    QToolButton* cmdHora = nullptr; // "Hora": each received line after its time
-    QToolButton* cmdLog = nullptr;  // "Gravar log..." / stop
-    QToolButton* cmdGrafico = nullptr;
-    QToolButton* cmdEnviarArquivo = nullptr;
-    QPlainTextEdit* MemoHex = nullptr; // the hex view, in the receive area's place
-    QLineEdit* txtLinha = nullptr;
-    QComboBox* cboFimLinha = nullptr; // "nenhum", "CR", "LF", "CR LF"
-    QPushButton* cmdEnviar = nullptr;
-    QProgressBar* barEnvio = nullptr; // the file being sent
-    TerminalPlot* Grafico = nullptr;
-
-    // Bytes the board sent (the main window's ComPort1RxChar hands them over). They reach the
-    // receive area in batches on a short timer, so that a board pouring out text costs one
-    // repaint per batch rather than one per byte.
-    void Received(const QByteArray& bytes);
-    // Puts what waits for the next batch into the receive area now.
-    void FlushReceived();
-
-    // How long received bytes may wait for their batch.
-    static constexpr int kBatchMs = 30;
     // The receive area keeps this many lines; older ones scroll away.
     static constexpr int kMaxLines = 10000;
-    // Received bytes kept to draw the hex view when it is switched on.
-    static constexpr int kHexKeepBytes = 64 * 1024;
 
-    // The line end "Enviar" adds, per cboFimLinha entry.
-    static QByteArray LineEnd(int index);
-    const NumberPlot& Numbers() const { return m_numbers; }
-    bool Logging() const { return m_log.IsOpen(); }
-    bool SendingFile() const { return m_sender.Sending(); }
+    TerminalSession& Session() { return m_session; }
+    const NumberPlot& Numbers() const { return m_session.Numbers(); }
+    bool Logging() const { return m_session.Logging(); }
+    bool SendingFile() const { return m_session.SendingFile(); }
     // Starts the log on that file (what "Gravar log..." does once a file is chosen).
     bool StartLog(const QString& path);
     void StopLog();
@@ -101,35 +62,34 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void CreateToolButtons();
+    void CreateAreas();
     void FormCreate();
-    void CreateExtras();
-    void RebuildHex();
-    void LogText(const QString& text);
-    // The view changed: the log goes on in the new one from a fresh line.
-    void RestartLogFormat();
-    // A port failure is shown as the program's general failure handler does; the window
-    // stays open.
+    void ConnectSession();
+    void ShowReset(bool released);
+    void ShowLogging(bool on);
 
-    SerialPort* m_port;
     Dialogs* m_dialogs;
-    QString m_pending;
-    int m_column = 0; // length of the receive area's last line, pending text included
-    QTimer m_batch;
+    TerminalSession m_session;
 
-    struct Chunk {
-        QTime at;
-        QByteArray bytes;
-    };
-    QList<Chunk> m_recent; // the last kHexKeepBytes received, for RebuildHex
-    qint64 m_recentBytes = 0;
-    QString m_pendingHex;
-    bool m_hexPartialShown = false;
-    TerminalText::LineStamper m_stamper;
-    TerminalText::HexLayout m_hex;
-    TerminalLog m_log;
-    std::optional<TerminalText::LogFormat> m_logFormat;
-    QString m_pendingLog;
-    NumberPlot m_numbers;
-    QElapsedTimer m_steady;
-    FileSender m_sender;
+    // The row of tool buttons.
+    QToolButton* m_resetOnButton = nullptr;  // cmdResetOn, "Libera Reset"
+    QToolButton* m_resetOffButton = nullptr; // cmdResetOff, "Mantém em Reset"
+    QToolButton* m_clearButton = nullptr;    // SpeedButton1, "Apaga"
+    QComboBox* m_rateList = nullptr;         // ComboBox1
+    QToolButton* m_endButton = nullptr;      // cmdEnd, "Fim"
+    QToolButton* m_hexButton = nullptr;      // cmdHex: the receive area as hex lines
+    QToolButton* m_timeButton = nullptr;     // cmdHora: each received line after its time
+    QToolButton* m_logButton = nullptr;      // cmdLog: "Gravar log..." / "Parar log"
+    QToolButton* m_plotButton = nullptr;     // cmdGrafico
+    QToolButton* m_sendFileButton = nullptr; // cmdEnviarArquivo
+    // The areas and the line row.
+    QPlainTextEdit* m_receiveArea = nullptr; // Memo1
+    QPlainTextEdit* m_hexArea = nullptr;     // MemoHex, in the receive area's place
+    QPlainTextEdit* m_typingArea = nullptr;  // Memo2
+    QLineEdit* m_lineEdit = nullptr;         // txtLinha
+    QComboBox* m_lineEndList = nullptr;      // cboFimLinha: "nenhum", "CR", "LF", "CR LF"
+    QPushButton* m_sendLineButton = nullptr; // cmdEnviar
+    QProgressBar* m_sendProgress = nullptr;  // barEnvio: the file being sent
+    TerminalPlot* m_plotWindow = nullptr;    // the "Gráfico" window
 };

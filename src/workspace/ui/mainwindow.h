@@ -220,8 +220,6 @@ private:
     // A status panel's text, with the whole text as its tool tip; the row is laid out again
     // for it.
     void SetPanelText(QLabel* panel, const QString& text);
-    // Characters arrived on the port: shown by the terminal while it is visible.
-    void ComPort1RxChar(int count);
     QToolButton* AddButton(const QString& name, const QString& tip, const QString& icon, int left);
 
     std::unique_ptr<Dialogs> m_ownDialogs;

@@ -1,5 +1,5 @@
 // The serial windows of the main window: the VT1 board's debug window and the AVR board's
-// terminal, with the received characters they show.
+// terminal. Each reads the port through its own session in the core.
 #include "workspace/ui/mainwindow.h"
 
 #include "board/resetcontrol.h"
@@ -14,9 +14,8 @@
 void MainWindow::CreateAvrBoardParts() {
     // The board starts held in reset: only "Libera Reset" can be pressed.
     ShowResetReleased(false);
-    SerialPort* port = &m_work->Link().Port();
-    m_frmTerminal = new frmTerminal(port, m_dialogs, this);
-    connect(port, &SerialPort::OnRxChar, this, &MainWindow::ComPort1RxChar);
+    // The terminal's buttons follow the one reset state, as the main window's do.
+    m_frmTerminal = new frmTerminal(m_work->Link().Port(), m_work->Link().Reset(), m_dialogs, this);
 }
 
 void MainWindow::mnuSimuladaClick() {
@@ -63,18 +62,5 @@ void MainWindow::cmdTerminalClick() {
         if (ResetControl::BusyElsewhere(port))
             throw VortanError(SerialPort::BusyMessage(port.Owner()));
         m_frmTerminal->exec();
-    });
-}
-
-void MainWindow::ComPort1RxChar(int) {
-    // The download, debug and programming loops read the port themselves.
-    if (!m_frmTerminal->isVisible()) return;
-    m_dialogs->Guard([this] {
-        SerialPort& port = m_work->Link().Port();
-        const int n = port.BytesWaiting();
-        if (n <= 0) return;
-        QByteArray bytes(n, '\0');
-        bytes.truncate(port.ReadBytes(bytes.data(), n));
-        m_frmTerminal->Received(bytes);
     });
 }
