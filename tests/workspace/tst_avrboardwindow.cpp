@@ -164,7 +164,7 @@ private slots:
     void terminalPortWork() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         QCOMPARE(t.windowTitle(), QStringLiteral("Terminal"));
         QCOMPARE(t.ComboBox1->currentText(), QStringLiteral("19200 bps"));
         QCOMPARE(t.cmdResetOff->toolTip(), QString::fromUtf8("Mantém em Reset"));
@@ -203,7 +203,7 @@ private slots:
     void terminalEscapeAndFrameClose() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         t.show();
         t.cmdResetOnClick();
         QTest::keyClick(t.Memo2, Qt::Key_Escape);
@@ -225,7 +225,7 @@ private slots:
     void terminalReceives() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         w.cmdResetOnClick();
         Board().Say("xyz");
         QTRY_COMPARE(w.Work().Port().BytesWaiting(), 3); // left for whoever reads the port
@@ -251,7 +251,7 @@ private slots:
     void terminalReceiveRules() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         t.Received("A\r\nB");
         t.FlushReceived();
         QCOMPARE(t.Memo1->toPlainText(), QStringLiteral("A\nB"));
