@@ -84,8 +84,7 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     side->addWidget(chkGrafico);
     // The plot's buttons go with the window's own, where there is width to spare: beside the
     // panels the plot keeps what a small screen leaves.
-    m_plotButtons = {Grafico->Grafico->chkAutoescala, Grafico->Grafico->cmdPausar,
-                     Grafico->Grafico->cmdLimpar, Grafico->cmdSalvarCsv};
+    m_plotButtons = Grafico->Buttons();
     for (QWidget* b : std::as_const(m_plotButtons)) {
         side->addWidget(b);
         b->setVisible(false);

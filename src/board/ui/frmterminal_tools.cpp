@@ -175,7 +175,7 @@ void frmTerminal::cmdGraficoClick() {
     Grafico->show();
     Grafico->raise();
     Grafico->activateWindow();
-    Grafico->Grafico->Refresh();
+    Grafico->Refresh();
 }
 
 void frmTerminal::cmdEnviarClick() {
