@@ -129,11 +129,11 @@ private slots:
         QTRY_VERIFY2(d.Grafico->isVisible() &&
                          room.contains(QRect(d.pos(), d.size() + ScreenFit::Frame(&d))),
                      qPrintable(QStringLiteral("%1 x %2").arg(d.width()).arg(d.height())));
-        for (QWidget* part : {static_cast<QWidget*>(d.Grafico->cmdSalvarCsv),
-                              static_cast<QWidget*>(d.Grafico->Grafico->cmdLimpar),
+        for (QWidget* part : {static_cast<QWidget*>(Part<QPushButton>(d, "cmdSalvarCsv")),
+                              static_cast<QWidget*>(Part<QPushButton>(d, "cmdLimpar")),
                               static_cast<QWidget*>(d.cmdFechar)})
             QVERIFY(d.rect().contains(QRect(part->mapTo(&d, QPoint()), part->size())));
-        VERIFY_CMP(d.Grafico->Grafico->width(), >=, PlotView::kMinimumWidth);
+        VERIFY_CMP(Part<PlotView>(d, "Grafico")->width(), >=, PlotView::kMinimumWidth);
     }
 
     void portErrorIsShownAndPortClosed() {
