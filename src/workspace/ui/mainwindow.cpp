@@ -171,7 +171,8 @@ void MainWindow::CreateToolBar() {
             [this] { cmdResetOffClick(); }, false},
         {"cmdTerminal", Tip("Terminal"), icon("terminal"), {}, 304,
             [this] { cmdTerminalClick(); }, false},
-        // "Executa" is never shown and does nothing.
+        // Kept as the original does: "Executa" is made but never shown and does nothing; the
+        // bar keeps its place at 440 and the tests find it hidden.
         {"cmdRun", Tip("Executa"), icon("run"), {}, 440, {}, false},
         {"cmdEnd", Tip("Fim"), icon("end"), {}, 592, [this] { cmdEndClick(); }},
     });
@@ -262,11 +263,11 @@ void MainWindow::CreateToolsMenu(QMenu* menu) {
     }
     if (m_work->Simulator()) {
         ports->addSeparator();
-        m_simulatedItem = CommandTable::AddItems(ports, {{"mnuSimulada",
-                                                          Workspace::SimulatedPortName(),
-                                                          {},
-                                                          [this] { mnuSimuladaClick(); },
-                                                          true}})[0];
+        // clang-format off
+        m_simulatedItem = CommandTable::AddItems(ports, {
+            {"mnuSimulada", Workspace::SimulatedPortName(), {}, [this] { mnuSimuladaClick(); }, true},
+        })[0];
+        // clang-format on
     }
     // Board and language are each one choice among several: radio items.
     auto* boards = new QActionGroup(this);
