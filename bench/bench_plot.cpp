@@ -61,7 +61,7 @@ void Terminal(benchmark::State& state, bool plot) {
         w.mnuVTM8Click();
         w.show();
         w.Work().Port().SetPortName(dev);
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *w.findChild<frmTerminal*>(QStringLiteral("frmTerminal"));
         // exec() would hold the benchmark: the window is shown as exec() shows it.
         t.show();
         t.cmdResetOnClick();

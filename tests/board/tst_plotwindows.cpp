@@ -31,6 +31,11 @@
 #include <cmath>
 
 namespace {
+// The chart a plot window draws.
+QChart* ChartOf(const QWidget& window) {
+    return Part<QChartView>(window, "chtGrafico")->chart();
+}
+
 // A plot on the screen over its own data; "Limpar" empties the data, as the windows do.
 struct ShownPlot {
     PlotData data;
@@ -233,7 +238,7 @@ private slots:
         Tool("cmdGrafico")->click();
         TerminalPlot& g = *Part<TerminalPlot>(t, "TerminalPlot");
         QVERIFY(g.isVisible());
-        const QList<QAbstractSeries*> curves = g.Grafico->Chart()->series();
+        const QList<QAbstractSeries*> curves = ChartOf(g)->series();
         QCOMPARE(curves.size(), 3);
         QCOMPARE(curves[1]->name(), QStringLiteral("seno"));
         QCOMPARE(static_cast<QLineSeries*>(curves[0])->count(), 50);
@@ -250,8 +255,8 @@ private slots:
         QVERIFY(rows[2].endsWith(",1,3.1,0"));
 
         // "Limpar" empties the plot, not the record.
-        g.Grafico->cmdLimpar->click();
-        QCOMPARE(g.Grafico->Chart()->series().size(), 0);
+        Part<QPushButton>(g, "cmdLimpar")->click();
+        QCOMPARE(ChartOf(g)->series().size(), 0);
         QCOMPARE(t.Numbers().Data().Count(), 0);
         QCOMPARE(t.Numbers().Record().Rows(), 50);
         QVERIFY(m_dialogs.Messages.isEmpty());
@@ -266,27 +271,27 @@ private slots:
             vars[1] = char(1);
             plot.Add(vars);
         }
-        plot.Grafico->Refresh();
+        Part<PlotView>(plot, "Grafico")->Refresh();
         const auto shown = [&plot] {
             int n = 0;
-            for (QAbstractSeries* s : plot.Grafico->Chart()->series())
+            for (QAbstractSeries* s : ChartOf(plot)->series())
                 n += s->isVisible();
             return n;
         };
-        QCOMPARE(plot.Grafico->Chart()->series().size(), 14);
+        QCOMPARE(ChartOf(plot)->series().size(), 14);
         QCOMPARE(shown(), 1);
-        plot.chkVar[13]->setChecked(true);
+        Part<QCheckBox>(plot, "chkVar13")->setChecked(true);
         QCOMPARE(shown(), 2);
 
         plot.SetWord(true);
-        QCOMPARE(plot.chkVar[0]->text(), QStringLiteral("w0"));
-        QVERIFY(!plot.chkVar[7]->isVisibleTo(&plot));
-        QCOMPARE(plot.Grafico->Chart()->series().size(), 7);
-        const auto* w0 = static_cast<QLineSeries*>(plot.Grafico->Chart()->series()[0]);
+        QCOMPARE(Part<QCheckBox>(plot, "chkVar0")->text(), QStringLiteral("w0"));
+        QVERIFY(!Part<QCheckBox>(plot, "chkVar7")->isVisibleTo(&plot));
+        QCOMPARE(ChartOf(plot)->series().size(), 7);
+        const auto* w0 = static_cast<QLineSeries*>(ChartOf(plot)->series()[0]);
         QCOMPARE(w0->at(4).y(), 40.0 + 256);
 
         // "Limpar" leaves the CSV whole; its columns follow the view.
-        plot.Grafico->cmdLimpar->click();
+        Part<QPushButton>(plot, "cmdLimpar")->click();
         QCOMPARE(w0->count(), 0);
         m_dialogs.SaveNames << m_dir.filePath(QStringLiteral("d.csv"));
         plot.cmdSalvarCsvClick();
@@ -349,8 +354,8 @@ private slots:
         for (int i = 0; i < 50; ++i)
             data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 17 + i * 9.27);
         view.Refresh();
-        auto* x = static_cast<QValueAxis*>(view.Chart()->axes(Qt::Horizontal).first());
-        auto* y = static_cast<QValueAxis*>(view.Chart()->axes(Qt::Vertical).first());
+        auto* x = static_cast<QValueAxis*>(ChartOf(view)->axes(Qt::Horizontal).first());
+        auto* y = static_cast<QValueAxis*>(ChartOf(view)->axes(Qt::Vertical).first());
         for (QValueAxis* axis : {x, y}) {
             QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
             const double step = axis->tickInterval();
@@ -361,14 +366,14 @@ private slots:
             QCOMPARE(axis->tickAnchor(), 0.0);
         }
 
-        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Pausar"));
-        view.cmdPausar->click();
-        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Continuar"));
-        view.cmdPausar->click();
-        QCOMPARE(view.cmdPausar->text(), QStringLiteral("Pausar"));
+        QCOMPARE(Part<QPushButton>(view, "cmdPausar")->text(), QStringLiteral("Pausar"));
+        Part<QPushButton>(view, "cmdPausar")->click();
+        QCOMPARE(Part<QPushButton>(view, "cmdPausar")->text(), QStringLiteral("Continuar"));
+        Part<QPushButton>(view, "cmdPausar")->click();
+        QCOMPARE(Part<QPushButton>(view, "cmdPausar")->text(), QStringLiteral("Pausar"));
 
-        view.chkAutoescala->setChecked(false);
-        view.cmdLimpar->click();
+        Part<QCheckBox>(view, "chkAutoescala")->setChecked(false);
+        Part<QPushButton>(view, "cmdLimpar")->click();
         view.Refresh();
         for (int i = 0; i < 50; ++i)
             data.Append(0, 100 + i * 0.1, 5000 + i);
@@ -394,15 +399,15 @@ private slots:
             data.Append(data.SeriesIndex(QStringLiteral("v")), i * 0.1, 1000 + (i * 37) % 500);
         view.Refresh();
         QTest::qWait(100);
-        view.chkAutoescala->setChecked(false);
-        view.Chart()->zoomIn(QRectF(view.Chart()->plotArea().adjusted(40, 30, -60, -50)));
+        Part<QCheckBox>(view, "chkAutoescala")->setChecked(false);
+        ChartOf(view)->zoomIn(QRectF(ChartOf(view)->plotArea().adjusted(40, 30, -60, -50)));
         QTest::qWait(100);
-        view.cmdLimpar->click();
-        view.chkAutoescala->setChecked(true);
+        Part<QPushButton>(view, "cmdLimpar")->click();
+        Part<QCheckBox>(view, "chkAutoescala")->setChecked(true);
         for (int i = 0; i < 10; ++i)
             data.Append(0, i * 0.1, i);
         view.Refresh();
-        QChartView* chart = view.View();
+        QChartView* chart = Part<QChartView>(view, "chtGrafico");
         const auto onScreen = [chart] {
             return chart->screen()
                 ->grabWindow(chart->window()->winId())

@@ -2,6 +2,7 @@
 #include "help/fileversion.h"
 #include "help/ui/frmabout.h"
 #include "support/verifycmp.h"
+#include "support/windowparts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -65,11 +66,15 @@ private slots:
             Write("vortan", QByteArray("\x01VortanFileVersion=") + "2.4.1.3" + '\0');
         frmAbout about(exe);
         QCOMPARE(about.windowTitle(), QStringLiteral("Sobre o Vortan"));
-        QCOMPARE(about.lblVersao->text(), QString::fromUtf8("Versão 2.4.1.3"));
-        QCOMPARE(about.lblEmail->toolTip(), QString::fromUtf8("Mande suas dúvidas."));
-        QCOMPARE(about.lblEmail->Target().scheme(), QStringLiteral("mailto"));
-        QVERIFY(about.lblInternet->Target().scheme().startsWith(QLatin1String("http")));
-        QCOMPARE(about.cmdOK->size(), QSize(49, 49));
+        QCOMPARE(Part<QLabel>(about, "lblVersao")->text(), QString::fromUtf8("Versão 2.4.1.3"));
+        QCOMPARE(Part<LinkLabel>(about, "lblEmail")->toolTip(),
+                 QString::fromUtf8("Mande suas dúvidas."));
+        QCOMPARE(Part<LinkLabel>(about, "lblEmail")->Target().scheme(), QStringLiteral("mailto"));
+        QVERIFY(Part<LinkLabel>(about, "lblInternet")
+                    ->Target()
+                    .scheme()
+                    .startsWith(QLatin1String("http")));
+        QCOMPARE(Part<QPushButton>(about, "cmdOK")->size(), QSize(49, 49));
     }
 
     // The box (the splash as well) stands in the middle of its screen at every scale, not at a
@@ -103,7 +108,7 @@ private slots:
         about.show();
         now += shownFor;
         QCOMPARE(about.CloseDelay(), delay);
-        about.cmdOK->click();
+        Part<QPushButton>(about, "cmdOK")->click();
         QCOMPARE(about.isVisible(), delay > 0);
         QTRY_VERIFY(!about.isVisible());
     }
@@ -113,7 +118,7 @@ private slots:
         QElapsedTimer t;
         about.show();
         t.start();
-        QTimer::singleShot(100, about.cmdOK, &QPushButton::click);
+        QTimer::singleShot(100, Part<QPushButton>(about, "cmdOK"), &QPushButton::click);
         QCOMPARE(about.exec(), int(QDialog::Accepted));
         QVERIFY2(t.elapsed() >= 1900, qPrintable(QString::number(t.elapsed())));
     }
@@ -132,10 +137,11 @@ private slots:
         frmMessage m;
         m.ShowMessage(QString::fromUtf8("Verificando atualização"));
         QVERIFY(m.isVisible());
-        QCOMPARE(m.panel_message->text(), QString::fromUtf8("Verificando atualização"));
+        QCOMPARE(Part<QLabel>(m, "panel_message")->text(),
+                 QString::fromUtf8("Verificando atualização"));
         QCOMPARE(m.size(), QSize(261, 63));
         QVERIFY(m.windowFlags() & Qt::FramelessWindowHint);
-        QVERIFY(m.panel_message->font().bold());
+        QVERIFY(Part<QLabel>(m, "panel_message")->font().bold());
         m.close();
         QVERIFY(!m.isVisible());
     }

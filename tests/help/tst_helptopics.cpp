@@ -148,14 +148,14 @@ private slots:
     }
 
     void aboutOpensTheBoxModally() {
-        frmAbout* about = m_window->AboutBox();
+        frmAbout* about = Part<frmAbout>(*m_window, "frmAbout");
         qint64 now = 0;
         about->SetClock([&] { return now; });
         bool wasModal = false;
         QTimer::singleShot(0, about, [&] {
             wasModal = about->isVisible() && about->isModal();
             now = 3000; // past its two seconds
-            about->cmdOK->click();
+            Part<QPushButton>(*about, "cmdOK")->click();
         });
         Entry(Part<QMenu>(*m_window, "mnuAjuda"), "Sobre...")->trigger();
         QVERIFY(wasModal);
@@ -210,7 +210,7 @@ private slots:
         QMenu* menu = submenu.isEmpty() ? Part<QMenu>(*m_window, "mnuAjuda")
                                         : Submenu(Part<QMenu>(*m_window, "mnuAjuda"), submenu);
         menu->setActiveAction(Entry(menu, highlighted));
-        QCOMPARE(m_window->HelpKeyFilter()->ContextFor(menu), context);
+        QCOMPARE(Part<HelpKeys>(*m_window, "HelpKeys")->ContextFor(menu), context);
     }
 
     void f1InTheMainWindowOpensTopic1() {
@@ -268,7 +268,8 @@ private slots:
 
         m_viewer.Calls.clear();
         const QPoint onFor = Part<ColorMemo>(*m_window, "RichEdit1")->cursorRect(c).center();
-        std::unique_ptr<QMenu> menu(m_window->HelpKeyFilter()->EditorContextMenu(onFor));
+        std::unique_ptr<QMenu> menu(
+            Part<HelpKeys>(*m_window, "HelpKeys")->EditorContextMenu(onFor));
         QAction* help = menu->actions().last();
         QCOMPARE(help->text(), QStringLiteral("Ajuda: FOR"));
         help->trigger();
@@ -277,7 +278,7 @@ private slots:
         // On a word without a topic the menu is the editor's own.
         c.setPosition(1);
         const QPoint onB0 = Part<ColorMemo>(*m_window, "RichEdit1")->cursorRect(c).center();
-        menu.reset(m_window->HelpKeyFilter()->EditorContextMenu(onB0));
+        menu.reset(Part<HelpKeys>(*m_window, "HelpKeys")->EditorContextMenu(onB0));
         QVERIFY(!menu->actions().last()->text().startsWith(QLatin1String("Ajuda")));
         m_window->hide();
     }

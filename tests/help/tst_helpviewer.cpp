@@ -122,16 +122,23 @@ private slots:
         help.ShowContext(m_chm, 440);
         QVERIFY(help.isVisible());
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/for_m8.htm"));
-        QVERIFY(help.Browser->toPlainText().contains(QString::fromUtf8("Veja também")));
-        const QUrl image = help.Browser->source().resolved(QUrl("../img/chip.png"));
-        QCOMPARE(QImage::fromData(
-                     help.Browser->loadResource(QTextDocument::ImageResource, image).toByteArray())
+        QVERIFY(Part<HelpBrowser>(help, "Browser")
+                    ->toPlainText()
+                    .contains(QString::fromUtf8("Veja também")));
+        const QUrl image =
+            Part<HelpBrowser>(help, "Browser")->source().resolved(QUrl("../img/chip.png"));
+        QCOMPARE(QImage::fromData(Part<HelpBrowser>(help, "Browser")
+                                      ->loadResource(QTextDocument::ImageResource, image)
+                                      .toByteArray())
                      .size(),
                  QSize(16, 8));
-        emit help.Browser->anchorClicked(help.Browser->source().resolved(QUrl("a2d.htm")));
+        emit Part<HelpBrowser>(help, "Browser")
+            ->anchorClicked(Part<HelpBrowser>(help, "Browser")->source().resolved(QUrl("a2d.htm")));
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/a2d.htm"));
-        QVERIFY(help.Browser->toPlainText().contains(QString::fromUtf8("Conversor analógico")));
-        help.Browser->backward();
+        QVERIFY(Part<HelpBrowser>(help, "Browser")
+                    ->toPlainText()
+                    .contains(QString::fromUtf8("Conversor analógico")));
+        Part<HelpBrowser>(help, "Browser")->backward();
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/for_m8.htm"));
         help.CloseAll();
         QVERIFY(!help.isVisible());
@@ -154,12 +161,14 @@ private slots:
         help.ShowContext(missingFile ? m_dir.filePath("nada.chm") : m_chm, context);
         QVERIFY(help.isVisible());
         QVERIFY2(help.LastMessage().startsWith(message), qPrintable(help.LastMessage()));
-        QVERIFY(help.Browser->toPlainText().contains(message));
+        QVERIFY(Part<HelpBrowser>(help, "Browser")->toPlainText().contains(message));
         QVERIFY(help.CurrentTopic().isEmpty());
         // A topic shown afterwards replaces the message.
         help.ShowContext(m_chm, 101);
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/intro.htm"));
-        QVERIFY(help.Browser->toPlainText().contains(QString::fromUtf8("Introdução")));
+        QVERIFY(Part<HelpBrowser>(help, "Browser")
+                    ->toPlainText()
+                    .contains(QString::fromUtf8("Introdução")));
     }
 
     void defaultTopicAndIndexSearch() {
@@ -168,11 +177,13 @@ private slots:
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/default.htm"));
         help.DisplayIndex(m_chm, QStringLiteral("h"));
         QVERIFY(help.IndexVisible());
-        QCOMPARE(help.lstIndice->currentItem()->text(), QStringLiteral("HIGH"));
-        help.txtProcura->clear();
-        QTest::keyClicks(help.txtProcura, QStringLiteral("fo"));
-        QCOMPARE(help.lstIndice->currentItem()->text(), QStringLiteral("FOR"));
-        QTest::keyClick(help.txtProcura, Qt::Key_Return);
+        QCOMPARE(Part<QListWidget>(help, "lstIndice")->currentItem()->text(),
+                 QStringLiteral("HIGH"));
+        Part<QLineEdit>(help, "txtProcura")->clear();
+        QTest::keyClicks(Part<QLineEdit>(help, "txtProcura"), QStringLiteral("fo"));
+        QCOMPARE(Part<QListWidget>(help, "lstIndice")->currentItem()->text(),
+                 QStringLiteral("FOR"));
+        QTest::keyClick(Part<QLineEdit>(help, "txtProcura"), Qt::Key_Return);
         QCOMPARE(help.CurrentTopic(), QStringLiteral("/topics/for_m8.htm"));
     }
 
@@ -185,13 +196,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (QAction* a : Part<QMenu>(window, "mnuAjuda")->actions())
             if (QString(a->text()).remove('&') == QString::fromUtf8("Introdução")) a->trigger();
-        QVERIFY(window.HelpWindow()->isVisible());
-        QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/intro.htm"));
+        QVERIFY(Part<frmHelp>(window, "frmHelp")->isVisible());
+        QCOMPARE(Part<frmHelp>(window, "frmHelp")->CurrentTopic(),
+                 QStringLiteral("/topics/intro.htm"));
 
         window.activateWindow();
         Part<ColorMemo>(window, "RichEdit1")->setFocus();
         QTest::keyClick(Part<ColorMemo>(window, "RichEdit1"), Qt::Key_F1);
-        QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/main.htm"));
+        QCOMPARE(Part<frmHelp>(window, "frmHelp")->CurrentTopic(),
+                 QStringLiteral("/topics/main.htm"));
         QVERIFY(dialogs.Messages.isEmpty());
     }
 
@@ -324,9 +337,11 @@ private slots:
         auto* editor = Part<ColorMemo>(window, "RichEdit1");
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_F1);
-        QVERIFY(window.HelpWindow()->isVisible());
-        QCOMPARE(window.HelpWindow()->LastMessage(), kDamaged);
-        QVERIFY(window.HelpWindow()->Browser->toPlainText().contains(kDamaged));
+        QVERIFY(Part<frmHelp>(window, "frmHelp")->isVisible());
+        QCOMPARE(Part<frmHelp>(window, "frmHelp")->LastMessage(), kDamaged);
+        QVERIFY(Part<HelpBrowser>(*Part<frmHelp>(window, "frmHelp"), "Browser")
+                    ->toPlainText()
+                    .contains(kDamaged));
         QVERIFY(dialogs.Messages.isEmpty());
         // The IDE goes on: a good file in the same place is read at the next request.
         QVERIFY(QFile::remove(dir.filePath("Vortan.chm")));
@@ -334,7 +349,8 @@ private slots:
         window.activateWindow();
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_F1);
-        QCOMPARE(window.HelpWindow()->CurrentTopic(), QStringLiteral("/topics/main.htm"));
+        QCOMPARE(Part<frmHelp>(window, "frmHelp")->CurrentTopic(),
+                 QStringLiteral("/topics/main.htm"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "editor/ui/colormemo.h"
+#include "support/windowparts.h"
 #include "toolchain/errordisplay.h"
 #include "toolchain/ui/frmerro.h"
 
@@ -57,14 +58,15 @@ private slots:
         frmErro w;
         MostraErro(w, "Assembler v2\nCopyright\nabERRO:12\nfim");
         QVERIFY(w.isVisible());
-        QCOMPARE(w.Memo()->Lines(), (QStringList{"", "", "abERRO:12", "fim"}));
-        QCOMPARE(w.Memo()->SelectionStart(), 6);
-        QCOMPARE(w.Memo()->SelectionLength(), 9);
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->Lines(), (QStringList{"", "", "abERRO:12", "fim"}));
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->SelectionStart(), 6);
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->SelectionLength(), 9);
 
         // Already visible: the text is shown whole and nothing is selected.
         MostraErro(w, "linha 0\nlinha 1\nERRO 2");
-        QCOMPARE(w.Memo()->Lines(), (QStringList{"linha 0", "linha 1", "ERRO 2"}));
-        QCOMPARE(w.Memo()->SelectionLength(), 0);
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->Lines(),
+                 (QStringList{"linha 0", "linha 1", "ERRO 2"}));
+        QCOMPARE(Part<ColorMemo>(w, "Memo1")->SelectionLength(), 0);
         QCOMPARE(w.windowTitle(), QString("Erros"));
     }
 };

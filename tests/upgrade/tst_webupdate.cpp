@@ -155,7 +155,7 @@ public:
         QObject::connect(&window, &frmUpgrade::EndProgramRequested, [this] { ++Terminated; });
         dialogs.OnMessage = [this] {
             NoticeUpAtBox << message.isVisible();
-            YourVersionAtBox << window.lbl_YourVersion->text();
+            YourVersionAtBox << Part<QLabel>(window, "lbl_YourVersion")->text();
         };
     }
     // "Verificar"; true when a package was downloaded.
@@ -211,9 +211,10 @@ private slots:
         UpgradeRig rig(QStringLiteral("2.4.1.3"), s.Url("/info.htm"), m_tmp.path());
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Texts(), QStringList{kNoUpdate});
-        QCOMPARE(rig.window.lbl_YourVersion->text(), QStringLiteral("2.4.1.3"));
-        QCOMPARE(rig.window.lbl_WebVersion->text(), QStringLiteral("2.4.1.3"));
-        QCOMPARE(rig.window.lbl_ProductName->text(), QStringLiteral("Compilador Vortan"));
+        QCOMPARE(Part<QLabel>(rig.window, "lbl_YourVersion")->text(), QStringLiteral("2.4.1.3"));
+        QCOMPARE(Part<QLabel>(rig.window, "lbl_WebVersion")->text(), QStringLiteral("2.4.1.3"));
+        QCOMPARE(Part<QLabel>(rig.window, "lbl_ProductName")->text(),
+                 QStringLiteral("Compilador Vortan"));
         QVERIFY(!rig.message.isVisible());
         QVERIFY(rig.window.Started.isEmpty());
         // The request asks past any cache and names the checker.
@@ -247,9 +248,10 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), s.Routes["/pkg.sh"].Body);
-        QCOMPARE(rig.window.lbl_File->text(), QStringLiteral("baixando arquivo pkg.sh"));
-        QCOMPARE(rig.window.ProgressBar->maximum(), 40010);
-        QCOMPARE(rig.window.ProgressBar->value(), 40010);
+        QCOMPARE(Part<QLabel>(rig.window, "lbl_File")->text(),
+                 QStringLiteral("baixando arquivo pkg.sh"));
+        QCOMPARE(Part<QProgressBar>(rig.window, "ProgressBar")->maximum(), 40010);
+        QCOMPARE(Part<QProgressBar>(rig.window, "ProgressBar")->value(), 40010);
     }
 
     // The package arrives in blocks of at most 1025 bytes, with progress after every one.
@@ -306,7 +308,7 @@ private slots:
         UpgradeRig rig(QStringLiteral("2.5.0.0"), s.Url("/old.htm"), m_tmp.path());
         QVERIFY(!rig.Run());
         QCOMPARE(rig.dialogs.Texts(), QStringList{kNoUpdate});
-        QCOMPARE(rig.window.lbl_WebVersion->text(), QStringLiteral("2.5.0.0"));
+        QCOMPARE(Part<QLabel>(rig.window, "lbl_WebVersion")->text(), QStringLiteral("2.5.0.0"));
     }
 
     void endlessRedirections_data() {
@@ -590,8 +592,8 @@ private slots:
         if (questions)
             QCOMPARE(dialogs.Messages[0].Text,
                      QStringLiteral("O código foi alterado, deseja salvar"));
-        QCOMPARE(window.UpgradeWindow()->isVisible(), shown);
-        QCOMPARE(window.UpgradeWindow()->windowTitle(), QStringLiteral("Upgrade"));
+        QCOMPARE(Part<frmUpgrade>(window, "frmUpgrade")->isVisible(), shown);
+        QCOMPARE(Part<frmUpgrade>(window, "frmUpgrade")->windowTitle(), QStringLiteral("Upgrade"));
     }
 
     void updatePageFromEnvironment() {

@@ -55,7 +55,7 @@ class TestAvrBoardWindow : public QObject {
     }
     // Which of the terminal's Libera Reset, Mantém em Reset can be pressed.
     QList<bool> TerminalResetButtons() const {
-        const frmTerminal& t = *m_window->TerminalForm();
+        const frmTerminal& t = *Part<frmTerminal>(*m_window, "frmTerminal");
         return {Part<QToolButton>(t, "cmdResetOn")->isEnabled(),
                 Part<QToolButton>(t, "cmdResetOff")->isEnabled()};
     }
@@ -170,7 +170,7 @@ private slots:
     void terminalPortWork() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
         QComboBox* rates = Part<QComboBox>(t, "ComboBox1");
         QCOMPARE(t.windowTitle(), QStringLiteral("Terminal"));
@@ -215,7 +215,7 @@ private slots:
     void terminalEscapeAndFrameClose() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
         t.show();
@@ -239,7 +239,7 @@ private slots:
     void terminalReceives() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         w.cmdResetOnClick();
         QCOMPARE(TerminalResetButtons(), (QList<bool>{false, true}));
@@ -267,7 +267,7 @@ private slots:
     void terminalReceiveRules() {
         MakeWindow();
         MainWindow& w = *m_window;
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         QPlainTextEdit* typing = Part<QPlainTextEdit>(t, "Memo2");
         t.Session().Receive("A\r\nB");

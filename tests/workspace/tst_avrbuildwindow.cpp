@@ -79,8 +79,8 @@ void TestAvrBuildWindow::cLinkerError() {
     w.mnuVTM32Click();
     Part<ColorMemo>(w, "RichEdit1")->SetLines({"int x;", "//!xlink-erro"});
     w.cmdCompilaCClick();
-    QVERIFY(w.ErrorWindowForm()->isVisible());
-    QVERIFY(w.ErrorWindowForm()->Text().contains("Error[46]"));
+    QVERIFY(Part<frmErro>(w, "frmErro")->isVisible());
+    QVERIFY(Part<frmErro>(w, "frmErro")->Text().contains("Error[46]"));
     QVERIFY(!w.Work().Compilado());
 }
 

@@ -139,18 +139,18 @@ private slots:
     // The error window's text follows its size; Escape closes it and the help window.
     void secondaryWindows() {
         Fixture f;
-        frmErro* erro = f.w->ErrorWindowForm();
+        frmErro* erro = Part<frmErro>(*f.w, "frmErro");
         erro->show();
         erro->resize(600, 400);
-        QCOMPARE(erro->Memo()->geometry(), QRect(0, 0, 598, 387));
+        QCOMPARE(Part<ColorMemo>(*erro, "Memo1")->geometry(), QRect(0, 0, 598, 387));
         QVERIFY(QTest::qWaitForWindowActive(erro));
-        QTest::keyClick(erro->Memo(), Qt::Key_Escape);
+        QTest::keyClick(Part<ColorMemo>(*erro, "Memo1"), Qt::Key_Escape);
         QVERIFY(!erro->isVisible());
 
-        frmHelp* help = f.w->HelpWindow();
+        frmHelp* help = Part<frmHelp>(*f.w, "frmHelp");
         help->show();
         QVERIFY(QTest::qWaitForWindowActive(help));
-        QTest::keyClick(help->txtProcura, Qt::Key_Escape);
+        QTest::keyClick(Part<QLineEdit>(*help, "txtProcura"), Qt::Key_Escape);
         QVERIFY(!help->isVisible());
     }
 };

@@ -9,6 +9,7 @@
 #include "support/verifycmp.h"
 #include "support/windowparts.h"
 #include "workspace/recovery.h"
+#include "workspace/ui/editorpane.h"
 #include "workspace/ui/greyingmenu.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -68,7 +69,7 @@ class TestEditorCommands : public QObject {
 private slots:
     void lineNumbers() {
         Fixture f;
-        LineNumberGutter* gutter = f.w->Gutter();
+        LineNumberGutter* gutter = Part<LineNumberGutter>(*f.w, "LineNumbers");
         QVERIFY(gutter->isVisible()); // on by default
         QVERIFY(f.Action("mnuNumerosLinha")->isChecked());
         QCOMPARE(f.Action("mnuNumerosLinha")->text(), QString::fromUtf8("&Números de linha"));
@@ -78,10 +79,10 @@ private slots:
         QCOMPARE(f.Ini(), QByteArray("[Vortan]\r\nLING=BASIC\r\nTIPO=1\r\n"
                                      "[Editor]\r\nNumerosLinha=0\r\n"));
         f.Start();
-        QVERIFY(!f.w->Gutter()->isVisible());
+        QVERIFY(!Part<LineNumberGutter>(*f.w, "LineNumbers")->isVisible());
         QVERIFY(!f.Action("mnuNumerosLinha")->isChecked());
         f.Action("mnuNumerosLinha")->trigger();
-        QVERIFY(f.w->Gutter()->isVisible());
+        QVERIFY(Part<LineNumberGutter>(*f.w, "LineNumbers")->isVisible());
     }
 
     // MarcaLinha's line is marked in the gutter until another text is loaded.
@@ -89,11 +90,11 @@ private slots:
         Fixture f;
         f.Editor()->SetLines({"a", "", "b"});
         f.w->ShowErrorLine(2);
-        QCOMPARE(f.w->Gutter()->MarkedLine(), 2);
+        QCOMPARE(Part<LineNumberGutter>(*f.w, "LineNumbers")->MarkedLine(), 2);
         QCOMPARE(f.Editor()->SelectionStart(), 5);
         f.dialogs.Answers << Dialogs::No;
         f.w->FileNew();
-        QCOMPARE(f.w->Gutter()->MarkedLine(), -1);
+        QCOMPARE(Part<LineNumberGutter>(*f.w, "LineNumbers")->MarkedLine(), -1);
     }
 
     void findBarKeys() {
@@ -102,7 +103,7 @@ private slots:
         const QRect full = f.Editor()->geometry();
         f.Editor()->setFocus();
         f.Keys(f.Editor(), QKeySequence(Qt::CTRL | Qt::Key_F));
-        FindBar* bar = f.w->FindBarPart();
+        FindBar* bar = Part<FindBar>(*f.w, "FindBar");
         QVERIFY(bar->isVisible());
         QVERIFY(!bar->ReplaceShown());
         // The bar takes the lowest part of the editor's place.
@@ -197,7 +198,7 @@ private slots:
     void zoom() {
         Fixture f;
         auto size = [&] { return f.Editor()->font().pixelSize(); };
-        QCOMPARE(size(), int(MainWindow::kEditorFontSize));
+        QCOMPARE(size(), int(EditorPane::kEditorFontSize));
         const qreal tab13 = f.Editor()->tabStopDistance();
         f.Editor()->setFocus();
         f.Keys(f.Editor(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
@@ -218,14 +219,14 @@ private slots:
         QCOMPARE(size(), 15);
         for (int i = 0; i < 60; ++i)
             f.w->EditZoom(-1);
-        QCOMPARE(size(), int(MainWindow::kMinFontSize));
+        QCOMPARE(size(), int(EditorPane::kMinFontSize));
         f.w->EditZoom(9);
-        QCOMPARE(size(), MainWindow::kMinFontSize + 9);
+        QCOMPARE(size(), EditorPane::kMinFontSize + 9);
         // Remembered for the next run, beside the other editor settings.
         QVERIFY(f.Ini().contains("[Editor]\r\nTamanhoFonte=15\r\n"));
         f.Start();
         QCOMPARE(size(), 15);
-        QCOMPARE(f.w->Gutter()->font().pixelSize(), 15);
+        QCOMPARE(Part<LineNumberGutter>(*f.w, "LineNumbers")->font().pixelSize(), 15);
     }
 
     void recentFilesMenu() {

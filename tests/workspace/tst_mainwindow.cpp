@@ -1,4 +1,5 @@
 #include "board/serialport.h"
+#include "common/ui/commandtable.h"
 #include "editor/ui/colormemo.h"
 #include "editor/ui/gradprogress.h"
 #include "support/scripteddialogs.h"
@@ -10,8 +11,10 @@
 #include "workspace/ui/mainwindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -67,6 +70,80 @@ private slots:
         QVERIFY(dialogs.Messages.isEmpty());
         QCOMPARE(w.menuBar()->actions().at(0)->text(), QString("&Arquivos   "));
         QCOMPARE(w.menuBar()->actions().at(2)->text(), QString("&Ferramentas       "));
+    }
+
+    // The tool bar as its table builds it: each button at its left edge, its tip naming the
+    // key of its command; the AVR set in the place of the VT1 set.
+    void toolBarButtons_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("tip");
+        const QString f9 = QKeySequence(Qt::Key_F9).toString(QKeySequence::NativeText);
+        const QString ctrlF9 =
+            QKeySequence(Qt::CTRL | Qt::Key_F9).toString(QKeySequence::NativeText);
+        const QString ctrlN = QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText);
+        QTest::newRow("Novo") << "cmdNew" << 8 << QString("Novo (%1)").arg(ctrlN);
+        QTest::newRow("Colar")
+            << "cmdPaste" << 136
+            << QString("Colar (%1)")
+                   .arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText));
+        QTest::newRow("Compile") << "cmdCompile" << 168 << QString("Compile (%1)").arg(f9);
+        QTest::newRow("Debug") << "cmdDebug" << 192 << "Debug";
+        QTest::newRow("Download") << "cmdDownload" << 216 << QString("Download (%1)").arg(ctrlF9);
+        QTest::newRow("Compila") << "cmdCompilaM8" << 168 << QString("Compila (%1)").arg(f9);
+        QTest::newRow("Compila C") << "cmdCompilaC" << 168 << QString("Compila C (%1)").arg(f9);
+        QTest::newRow("Compila e Grava")
+            << "cmdGravaM8" << 192 << QString("Compila e Grava (%1)").arg(ctrlF9);
+        QTest::newRow("Libera Reset") << "cmdResetOn" << 224 << "Libera Reset";
+        QTest::newRow("Reset") << "cmdReset" << 248 << QString::fromUtf8("Reset Momentâneo");
+        QTest::newRow("Mantem") << "cmdResetOff" << 272 << "Mantem em Reset";
+        QTest::newRow("Terminal") << "cmdTerminal" << 304 << "Terminal";
+        QTest::newRow("Fim") << "cmdEnd" << 592 << "Fim";
+    }
+
+    void toolBarButtons() {
+        QFETCH(QString, name);
+        QFETCH(int, left);
+        QFETCH(QString, tip);
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        MainWindow w(dir.path(), false, &dialogs);
+        const QToolButton* b = Part<QToolButton>(w, qPrintable(name));
+        QCOMPARE(b->geometry(), QRect(left, 4, 25, 25));
+        QCOMPARE(b->toolTip(), tip);
+        QVERIFY(!b->icon().isNull());
+        QVERIFY(b->autoRaise());
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The same tables build a window's text buttons (the terminal's) and radio items.
+    void commandTables() {
+        QWidget bar;
+        int clicks = 0;
+        const QList<QToolButton*> b = CommandTable::AddButtons(
+            &bar, {{"cmdHex", {}, {}, "Hex", 250, [&clicks] { ++clicks; }, true, 40, true},
+                   {"cmdLaid", "tip", {}, "Solto", -1, {}, false}});
+        QCOMPARE(b[0]->geometry(), QRect(250, 4, 40, 25));
+        QCOMPARE(b[0]->text(), QString("Hex"));
+        QVERIFY(b[0]->isCheckable() && !b[0]->autoRaise());
+        b[0]->click();
+        QCOMPARE(clicks, 1);
+        QVERIFY(b[1]->isHidden());
+        QCOMPARE(Part<QToolButton>(bar, "cmdLaid"), b[1]);
+
+        QMenu menu;
+        QActionGroup group(&menu);
+        const QList<QAction*> items = CommandTable::AddItems(
+            &menu, {{"mnuA", "&A", {QKeySequence(Qt::Key_F2)}, {}, true, &group},
+                    CommandTable::kSeparator,
+                    {"mnuB", "&B", {}, {}, true, &group}});
+        QCOMPARE(items.size(), 3);
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[0]->shortcut(), QKeySequence(Qt::Key_F2));
+        items[0]->trigger();
+        items[2]->trigger();
+        QVERIFY(!items[0]->isChecked() && items[2]->isChecked());
+        QCOMPARE(CommandTable::Action(menu, "mnuB"), items[2]);
     }
 
     void restoresLanguageThenBoard_data() {

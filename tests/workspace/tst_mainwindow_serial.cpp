@@ -99,7 +99,7 @@ private slots:
         w->mnuCOMClick(2);
         QCOMPARE(dialogs.Texts(), (QStringList{busy, busy, busy}));
         QCOMPARE(m_opens, 0);
-        QVERIFY(!w->DebugForm()->isVisible());
+        QVERIFY(!Part<frmDebug>(*w, "frmDebug")->isVisible());
         QCOMPARE(w->Work().Link().Port().PortName(), QStringLiteral("COM1"));
         QVERIFY(Part<QAction>(*w, "mnuCOM1")->isChecked());
         QVERIFY(!Part<QAction>(*w, "mnuCOM2")->isChecked());
@@ -121,7 +121,7 @@ private slots:
         });
         w->show();
         w->cmdDebugClick();
-        frmDebug& d = *w->DebugForm();
+        frmDebug& d = *Part<frmDebug>(*w, "frmDebug");
         QTRY_COMPARE(dialogs.Messages.size(), 1);
         QVERIFY(d.isVisible());
         Part<QCheckBox>(d, "chkGrafico")->setChecked(true);
@@ -134,7 +134,7 @@ private slots:
             const QWidget* part = Part<QWidget>(d, name);
             QVERIFY2(d.rect().contains(QRect(part->mapTo(&d, QPoint()), part->size())), name);
         }
-        VERIFY_CMP(Part<QWidget>(d, "PlotView")->width(), >=, PlotView::kMinimumWidth);
+        VERIFY_CMP(Part<PlotView>(d, "Grafico")->width(), >=, PlotView::kMinimumWidth);
     }
 
     void portErrorIsShownAndPortClosed() {

@@ -71,10 +71,11 @@ private slots:
     void greetingInTheTerminal() {
         MainWindow& w = SimulatedM8();
         QVERIFY(Part<QAction>(w, "mnuSimulada")->isChecked());
-        QVERIFY(w.BoardForm() && w.BoardForm()->isVisible());
+        QVERIFY(TopLevelPart<frmPlaca>("frmPlaca") &&
+                TopLevelPart<frmPlaca>("frmPlaca")->isVisible());
         ProgramM8(QStringLiteral("greeting"));
 
-        frmTerminal& t = *w.TerminalForm();
+        frmTerminal& t = *Part<frmTerminal>(w, "frmTerminal");
         const QPlainTextEdit* receive = Part<QPlainTextEdit>(t, "Memo1");
         t.show();
         t.cmdResetOnClick();
@@ -100,20 +101,22 @@ private slots:
         MainWindow& w = SimulatedM8();
         ProgramM8(QStringLiteral("blink"));
         w.cmdResetOnClick();
-        frmPlaca& placa = *w.BoardForm();
+        frmPlaca& placa = *TopLevelPart<frmPlaca>("frmPlaca");
         QSet<bool> shown;
         const auto sawBoth = [&] {
             if (placa.ShownPins()[0].Output(0)) shown << placa.ShownPins()[0].Lit(0);
             return shown.size() == 2;
         };
         QTRY_VERIFY_WITH_TIMEOUT(sawBoth(), 10000);
-        QCOMPARE(placa.lblEstado->text(), QString::fromUtf8("Programa em execução"));
+        QCOMPARE(Part<QLabel>(placa, "lblEstado")->text(),
+                 QString::fromUtf8("Programa em execução"));
 
-        placa.cmdReset->click();
+        Part<QPushButton>(placa, "cmdReset")->click();
         QVERIFY(m_sim->Running());
         w.cmdResetOffClick();
-        QTRY_VERIFY2(placa.lblEstado->text().startsWith(QStringLiteral("Programa parado")),
-                     qPrintable(placa.lblEstado->text()));
+        QTRY_VERIFY2(
+            Part<QLabel>(placa, "lblEstado")->text().startsWith(QStringLiteral("Programa parado")),
+            qPrintable(Part<QLabel>(placa, "lblEstado")->text()));
         // Held in reset, the chip drives nothing: the LED's pin shows as an input again.
         QTRY_COMPARE(placa.ShownPins()[0].ddr, quint8(0));
         QVERIFY(m_dialogs.Messages.isEmpty());
@@ -123,7 +126,7 @@ private slots:
     // and usable beside the modal terminal, where its Reset shows an effect.
     void pinsWindowBesideTheTerminal() {
         MainWindow& w = SimulatedM8();
-        frmPlaca& placa = *w.BoardForm();
+        frmPlaca& placa = *TopLevelPart<frmPlaca>("frmPlaca");
         QVERIFY(QTest::qWaitForWindowExposed(&placa));
         QVERIFY(!placa.windowHandle()->transientParent());
         QVERIFY(!placa.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -132,14 +135,16 @@ private slots:
         QVERIFY(!placa.frameGeometry().intersects(barOnScreen));
         QVERIFY(placa.screen()->availableGeometry().contains(placa.frameGeometry()));
 
-        QSignalSpy pressed(placa.cmdReset, &QPushButton::clicked);
+        QSignalSpy pressed(Part<QPushButton>(placa, "cmdReset"), &QPushButton::clicked);
         bool terminalShown = false;
         QTimer::singleShot(0, &placa, [&] {
-            terminalShown = w.TerminalForm()->isVisible();
+            terminalShown = Part<frmTerminal>(w, "frmTerminal")->isVisible();
             // Through the window system, where a modal window blocks the windows it owns.
-            QTest::mouseClick(placa.windowHandle(), Qt::LeftButton, {},
-                              placa.cmdReset->mapTo(&placa, placa.cmdReset->rect().center()));
-            w.TerminalForm()->cmdEndClick();
+            QTest::mouseClick(
+                placa.windowHandle(), Qt::LeftButton, {},
+                Part<QPushButton>(placa, "cmdReset")
+                    ->mapTo(&placa, Part<QPushButton>(placa, "cmdReset")->rect().center()));
+            Part<frmTerminal>(w, "frmTerminal")->cmdEndClick();
         });
         w.cmdTerminalClick();
         QVERIFY(terminalShown);
@@ -151,16 +156,17 @@ private slots:
         m_dir->Write(SimulatedBoard::FlashFile(), QByteArray("\x01\x00", 2));
         m_dir->Write(SimulatedBoard::BoardFile(), "M8");
         MainWindow& w = SimulatedM8();
-        frmPlaca& placa = *w.BoardForm();
+        frmPlaca& placa = *TopLevelPart<frmPlaca>("frmPlaca");
         w.cmdResetOnClick();
-        QTRY_COMPARE(placa.lblEstado->text(),
+        QTRY_COMPARE(Part<QLabel>(placa, "lblEstado")->text(),
                      QString::fromUtf8("Programa parado: instrução inválida (0x0001) no "
                                        "endereço 0x0000 do programa"));
         // The reason's lines show whole: the window grew for them.
-        QTRY_VERIFY(placa.lblEstado->height() >=
-                    placa.lblEstado->heightForWidth(placa.lblEstado->width()));
+        QTRY_VERIFY(Part<QLabel>(placa, "lblEstado")->height() >=
+                    Part<QLabel>(placa, "lblEstado")
+                        ->heightForWidth(Part<QLabel>(placa, "lblEstado")->width()));
         w.cmdResetOffClick();
-        QTRY_COMPARE(placa.lblEstado->text(),
+        QTRY_COMPARE(Part<QLabel>(placa, "lblEstado")->text(),
                      QStringLiteral("Programa parado (reset ou sem programa)"));
         QVERIFY(m_dialogs.Messages.isEmpty());
     }

@@ -19,26 +19,27 @@ DebugPlot::DebugPlot(Dialogs* dialogs, QWidget* parent) : QWidget(parent), m_dia
     auto* boxes = new QGridLayout;
     boxes->setSpacing(2);
     for (int i = 0; i < Vt1Debug::kPanels; ++i) {
-        chkVar[i] = new QCheckBox(this);
-        chkVar[i]->setObjectName(QStringLiteral("chkVar%1").arg(i));
+        m_vars[i] = new QCheckBox(this);
+        m_vars[i]->setObjectName(QStringLiteral("chkVar%1").arg(i));
         // b0 is ticked at first, so the plot shows something as soon as packets come.
-        chkVar[i]->setChecked(i == 0);
+        m_vars[i]->setChecked(i == 0);
         // One narrow column, so the plot keeps its width on a small screen.
-        boxes->addWidget(chkVar[i], i, 0);
-        connect(chkVar[i], &QCheckBox::toggled, this, [this] { Grafico->Refresh(); });
+        boxes->addWidget(m_vars[i], i, 0);
+        connect(m_vars[i], &QCheckBox::toggled, this, [this] { m_plot->Refresh(); });
     }
-    Grafico = new PlotView(this);
-    Grafico->SetData(&m_bytes);
-    Grafico->SetShown([this](int i) { return chkVar[i]->isChecked(); });
-    connect(Grafico, &PlotView::ClearRequested, this, [this] {
+    m_plot = new PlotView(this);
+    m_plot->setObjectName(QStringLiteral("Grafico"));
+    m_plot->SetData(&m_bytes);
+    m_plot->SetShown([this](int i) { return m_vars[i]->isChecked(); });
+    connect(m_plot, &PlotView::ClearRequested, this, [this] {
         m_bytes.Clear(true);
         m_words.Clear(true);
-        Grafico->Refresh();
+        m_plot->Refresh();
     });
-    cmdSalvarCsv = new QPushButton(QStringLiteral("Salvar CSV..."), this);
-    cmdSalvarCsv->setObjectName(QStringLiteral("cmdSalvarCsv"));
-    connect(cmdSalvarCsv, &QPushButton::clicked, this, &DebugPlot::cmdSalvarCsvClick);
-    Grafico->Buttons()->addWidget(cmdSalvarCsv);
+    m_saveCsv = new QPushButton(QStringLiteral("Salvar CSV..."), this);
+    m_saveCsv->setObjectName(QStringLiteral("cmdSalvarCsv"));
+    connect(m_saveCsv, &QPushButton::clicked, this, &DebugPlot::cmdSalvarCsvClick);
+    m_plot->Buttons()->addWidget(m_saveCsv);
 
     auto* left = new QVBoxLayout;
     left->addLayout(boxes);
@@ -46,7 +47,7 @@ DebugPlot::DebugPlot(Dialogs* dialogs, QWidget* parent) : QWidget(parent), m_dia
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(left);
-    layout->addWidget(Grafico, 1);
+    layout->addWidget(m_plot, 1);
     SetWord(false);
 }
 
@@ -54,11 +55,11 @@ void DebugPlot::SetWord(bool word) {
     m_word = word;
     const QStringList names = Vt1Debug::Names(word);
     for (int i = 0; i < Vt1Debug::kPanels; ++i) {
-        chkVar[i]->setVisible(i < names.size());
-        if (i < names.size()) chkVar[i]->setText(names[i]);
+        m_vars[i]->setVisible(i < names.size());
+        if (i < names.size()) m_vars[i]->setText(names[i]);
     }
-    Grafico->SetData(word ? &m_words : &m_bytes);
-    Grafico->Refresh();
+    m_plot->SetData(word ? &m_words : &m_bytes);
+    m_plot->Refresh();
 }
 
 void DebugPlot::Add(const QByteArray& vars) {
@@ -77,7 +78,7 @@ void DebugPlot::Restart() {
     m_packets.clear();
     m_bytes.Clear(true);
     m_words.Clear(true);
-    Grafico->Refresh();
+    m_plot->Refresh();
 }
 
 bool DebugPlot::SaveCsv(const QString& path) {
@@ -92,4 +93,8 @@ bool DebugPlot::SaveCsv(const QString& path) {
 void DebugPlot::cmdSalvarCsvClick() {
     const QString path = PlotView::AskCsvPath(*m_dialogs, QStringLiteral("debug.csv"));
     if (!path.isEmpty()) SaveCsv(path);
+}
+
+QList<QWidget*> DebugPlot::Buttons() const {
+    return m_plot->Controls() << m_saveCsv;
 }

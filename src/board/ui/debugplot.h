@@ -18,10 +18,6 @@ class DebugPlot : public QWidget {
 public:
     DebugPlot(Dialogs* dialogs, QWidget* parent = nullptr);
 
-    QCheckBox* chkVar[Vt1Debug::kPanels] = {}; // "b0".."b13"; the first 7 read "w0".."w6"
-    PlotView* Grafico = nullptr;
-    QPushButton* cmdSalvarCsv = nullptr;
-
     // A complete packet's 14 bytes.
     void Add(const QByteArray& vars);
     // The Byte or Word view: which variables the boxes and the curves are.
@@ -29,6 +25,8 @@ public:
     // The window opens again: no packet received yet.
     void Restart();
     int Packets() const { return int(m_packets.size()); }
+    // The plot's buttons and "Salvar CSV...", for the window that places them beside its own.
+    QList<QWidget*> Buttons() const;
 
     // The CSV file; false (and a message shown) when it could not be written.
     bool SaveCsv(const QString& path);
@@ -42,6 +40,10 @@ private:
         QByteArray vars;
     };
 
+    // chkVar0..chkVar13: "b0".."b13"; the first 7 read "w0".."w6" in the Word view.
+    QCheckBox* m_vars[Vt1Debug::kPanels] = {};
+    PlotView* m_plot = nullptr;       // Grafico
+    QPushButton* m_saveCsv = nullptr; // cmdSalvarCsv
     Dialogs* m_dialogs;
     bool m_word = false;
     PlotData m_bytes;

@@ -69,9 +69,8 @@ frmDebug::frmDebug(SerialPort* port, Dialogs* dialogs, std::function<bool()> can
     side->addWidget(m_plotCheck);
     // The plot's buttons go with the window's own, where there is width to spare: beside the
     // panels the plot keeps what a small screen leaves.
-    for (const char* name : {"chkAutoescala", "cmdPausar", "cmdLimpar", "cmdSalvarCsv"}) {
-        QWidget* b = m_plot->findChild<QWidget*>(QLatin1String(name));
-        m_plotButtons << b;
+    m_plotButtons = m_plot->Buttons();
+    for (QWidget* b : std::as_const(m_plotButtons)) {
         side->addWidget(b);
         b->setVisible(false);
     }

@@ -67,14 +67,14 @@ frmPlaca::frmPlaca(BoardSimulator* simulator, QWidget* parent)
     layout->addWidget(m_leds);
     auto* legend = new QLabel(QStringLiteral("S: saída   E: entrada"), this);
     layout->addWidget(legend);
-    lblEstado = new QLabel(this);
-    lblEstado->setObjectName(QStringLiteral("lblEstado"));
-    lblEstado->setWordWrap(true);
-    layout->addWidget(lblEstado);
-    cmdReset = new QPushButton(QStringLiteral("Reset"), this);
-    cmdReset->setObjectName(QStringLiteral("cmdReset"));
-    layout->addWidget(cmdReset);
-    connect(cmdReset, &QPushButton::clicked, this, [this] {
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("lblEstado"));
+    m_state->setWordWrap(true);
+    layout->addWidget(m_state);
+    m_reset = new QPushButton(QStringLiteral("Reset"), this);
+    m_reset->setObjectName(QStringLiteral("cmdReset"));
+    layout->addWidget(m_reset);
+    connect(m_reset, &QPushButton::clicked, this, [this] {
         m_simulator->PressReset();
         Refresh();
     });
@@ -100,12 +100,12 @@ void frmPlaca::Refresh() {
     };
     const bool changed = !same(pins[0], m_pins[0]) || !same(pins[1], m_pins[1]) ||
                          !same(pins[2], m_pins[2]) || running != m_running ||
-                         lblEstado->text() != estado;
+                         m_state->text() != estado;
     if (!changed) return;
     m_pins = pins;
     m_running = running;
-    if (lblEstado->text() != estado) {
-        lblEstado->setText(estado);
+    if (m_state->text() != estado) {
+        m_state->setText(estado);
         // A crash's reason takes more lines: the window grows to show it whole.
         if (const int h = heightForWidth(width()); h > height()) resize(width(), h);
     }

@@ -21,8 +21,6 @@ public:
 
     // What the window shows now (the last pins read).
     const BoardSimulator::Pins& ShownPins() const { return m_pins; }
-    QPushButton* cmdReset = nullptr;
-    QLabel* lblEstado = nullptr;
 
     // Reads the pins once (the timer does it while the window is shown).
     void Refresh();
@@ -36,5 +34,7 @@ private:
     BoardSimulator::Pins m_pins{};
     bool m_running = false;
     QTimer* m_timer = nullptr;
+    QLabel* m_state = nullptr;      // lblEstado: running or stopped
+    QPushButton* m_reset = nullptr; // cmdReset
     QWidget* m_leds = nullptr;
 };

@@ -363,7 +363,7 @@ void frmTerminal::cmdGraficoClick() {
     m_plotWindow->show();
     m_plotWindow->raise();
     m_plotWindow->activateWindow();
-    m_plotWindow->findChild<PlotView*>()->Refresh();
+    m_plotWindow->Refresh();
 }
 
 void frmTerminal::cmdEnviarClick() {

@@ -48,39 +48,38 @@ PlotView::PlotView(QWidget* parent) : QWidget(parent) {
         RoundTicks(m_y, m_y->min(), m_y->max());
     });
 
-    chkAutoescala = new QCheckBox(QStringLiteral("Autoescala"), this);
-    chkAutoescala->setObjectName(QStringLiteral("chkAutoescala"));
-    chkAutoescala->setChecked(true);
-    cmdPausar = new QPushButton(QStringLiteral("Pausar"), this);
-    cmdPausar->setObjectName(QStringLiteral("cmdPausar"));
-    cmdPausar->setCheckable(true);
+    m_autoscale = new QCheckBox(QStringLiteral("Autoescala"), this);
+    m_autoscale->setObjectName(QStringLiteral("chkAutoescala"));
+    m_autoscale->setChecked(true);
+    m_pause = new QPushButton(QStringLiteral("Pausar"), this);
+    m_pause->setObjectName(QStringLiteral("cmdPausar"));
+    m_pause->setCheckable(true);
     // Wide enough for "Continuar" from the start, so the row does not grow when paused.
-    cmdPausar->setMinimumWidth(
-        cmdPausar->sizeHint().width() -
-        cmdPausar->fontMetrics().horizontalAdvance(cmdPausar->text()) +
-        cmdPausar->fontMetrics().horizontalAdvance(QStringLiteral("Continuar")));
-    cmdLimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
-    connect(cmdLimpar, &QPushButton::clicked, this, [this] {
+    m_pause->setMinimumWidth(m_pause->sizeHint().width() -
+                             m_pause->fontMetrics().horizontalAdvance(m_pause->text()) +
+                             m_pause->fontMetrics().horizontalAdvance(QStringLiteral("Continuar")));
+    m_clear = new QPushButton(QStringLiteral("Limpar"), this);
+    m_clear->setObjectName(QStringLiteral("cmdLimpar"));
+    connect(m_clear, &QPushButton::clicked, this, [this] {
         // The axes fit the data that comes next, also without autoescala: a range kept from
         // before would leave the new points outside the plot.
         m_fitNext = true;
         emit ClearRequested();
     });
     // Without autoescala the axes stay where they are and a dragged rectangle zooms in.
-    connect(chkAutoescala, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_autoscale, &QCheckBox::toggled, this, [this](bool on) {
         m_view->setRubberBand(on ? QChartView::NoRubberBand : QChartView::RectangleRubberBand);
         if (on) Refresh();
     });
-    connect(cmdPausar, &QPushButton::toggled, this, [this](bool paused) {
-        cmdPausar->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
+    connect(m_pause, &QPushButton::toggled, this, [this](bool paused) {
+        m_pause->setText(paused ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
         if (!paused) Refresh();
     });
 
     m_buttons = new QHBoxLayout;
-    m_buttons->addWidget(chkAutoescala);
-    m_buttons->addWidget(cmdPausar);
-    m_buttons->addWidget(cmdLimpar);
+    m_buttons->addWidget(m_autoscale);
+    m_buttons->addWidget(m_pause);
+    m_buttons->addWidget(m_clear);
     m_buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +112,7 @@ void PlotView::SetShown(std::function<bool(int)> shown) {
 }
 
 void PlotView::Tick() {
-    if (!m_data || !isVisible() || cmdPausar->isChecked()) return;
+    if (!m_data || !isVisible() || m_pause->isChecked()) return;
     if (m_data->Version() == m_drawnVersion) return;
     Refresh();
 }
@@ -134,7 +133,7 @@ void PlotView::Refresh() {
         s->attachAxis(m_y);
         m_series.append(s);
     }
-    const bool autoscale = chkAutoescala->isChecked() || m_fitNext;
+    const bool autoscale = m_autoscale->isChecked() || m_fitNext;
     const double t1 = m_data->LastTime();
     const double t0 = m_data->FirstTime();
     const double from = autoscale ? t0 : m_x->min();
@@ -170,7 +169,7 @@ void PlotView::Refresh() {
 
 bool PlotView::SaveImage(const QString& path) {
     // A paused plot is saved as it stands.
-    if (!cmdPausar->isChecked()) Refresh();
+    if (!m_pause->isChecked()) Refresh();
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -209,4 +208,8 @@ void PlotView::RoundTicks(QValueAxis* axis, double min, double max) {
     const int decimals = std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
     axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
     m_roundingTicks = false;
+}
+
+QList<QWidget*> PlotView::Controls() const {
+    return {m_autoscale, m_pause, m_clear};
 }

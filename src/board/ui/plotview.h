@@ -36,13 +36,10 @@ public:
     // Draws the data as it is now (also when paused or hidden): the tests and the image file.
     void Refresh();
 
-    QChartView* View() const { return m_view; }
-    QChart* Chart() const { return m_chart; }
-    QCheckBox* chkAutoescala = nullptr;
-    QPushButton* cmdPausar = nullptr;
-    QPushButton* cmdLimpar = nullptr;
     // The row of buttons, for a window's own ("Salvar CSV...").
     QHBoxLayout* Buttons() const { return m_buttons; }
+    // "Autoescala", "Pausar" and "Limpar", for a window that places them itself.
+    QList<QWidget*> Controls() const;
 
     // The plot as a PNG file; false when it could not be written.
     bool SaveImage(const QString& path);
@@ -69,7 +66,10 @@ private:
     const PlotData* m_data = nullptr;
     std::function<bool(int)> m_shown;
     QChart* m_chart = nullptr;
-    QChartView* m_view = nullptr;
+    QChartView* m_view = nullptr;     // chtGrafico
+    QCheckBox* m_autoscale = nullptr; // chkAutoescala
+    QPushButton* m_pause = nullptr;   // cmdPausar
+    QPushButton* m_clear = nullptr;   // cmdLimpar
     QValueAxis* m_x = nullptr;
     QValueAxis* m_y = nullptr;
     QList<QLineSeries*> m_series;

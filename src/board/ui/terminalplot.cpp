@@ -14,22 +14,23 @@ TerminalPlot::TerminalPlot(NumberPlot* plot, Dialogs* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), m_plot(plot), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("TerminalPlot"));
     setWindowTitle(QString::fromUtf8("Gráfico"));
-    Grafico = new PlotView(this);
-    Grafico->SetData(&plot->Data());
-    connect(Grafico, &PlotView::ClearRequested, this, [this] {
+    m_view = new PlotView(this);
+    m_view->setObjectName(QStringLiteral("Grafico"));
+    m_view->SetData(&plot->Data());
+    connect(m_view, &PlotView::ClearRequested, this, [this] {
         m_plot->ClearPlot();
-        Grafico->Refresh();
+        m_view->Refresh();
     });
-    cmdSalvarImagem = new QPushButton(QStringLiteral("Salvar imagem..."), this);
-    cmdSalvarImagem->setObjectName(QStringLiteral("cmdSalvarImagem"));
-    cmdSalvarCsv = new QPushButton(QStringLiteral("Salvar CSV..."), this);
-    cmdSalvarCsv->setObjectName(QStringLiteral("cmdSalvarCsv"));
-    connect(cmdSalvarImagem, &QPushButton::clicked, this, &TerminalPlot::cmdSalvarImagemClick);
-    connect(cmdSalvarCsv, &QPushButton::clicked, this, &TerminalPlot::cmdSalvarCsvClick);
-    Grafico->Buttons()->addWidget(cmdSalvarImagem);
-    Grafico->Buttons()->addWidget(cmdSalvarCsv);
+    m_saveImage = new QPushButton(QStringLiteral("Salvar imagem..."), this);
+    m_saveImage->setObjectName(QStringLiteral("cmdSalvarImagem"));
+    m_saveCsv = new QPushButton(QStringLiteral("Salvar CSV..."), this);
+    m_saveCsv->setObjectName(QStringLiteral("cmdSalvarCsv"));
+    connect(m_saveImage, &QPushButton::clicked, this, &TerminalPlot::cmdSalvarImagemClick);
+    connect(m_saveCsv, &QPushButton::clicked, this, &TerminalPlot::cmdSalvarCsvClick);
+    m_view->Buttons()->addWidget(m_saveImage);
+    m_view->Buttons()->addWidget(m_saveCsv);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Grafico);
+    layout->addWidget(m_view);
     resize(640, 420);
 }
 
@@ -48,11 +49,15 @@ void TerminalPlot::cmdSalvarImagemClick() {
     spec.DefaultExt = QStringLiteral(".png");
     spec.FileName = QString::fromUtf8("gráfico.png");
     const QString path = m_dialogs->SaveFileName(spec);
-    if (!path.isEmpty() && !Grafico->SaveImage(path))
+    if (!path.isEmpty() && !m_view->SaveImage(path))
         m_dialogs->Error(QStringLiteral("Erro gravando o arquivo"));
 }
 
 void TerminalPlot::cmdSalvarCsvClick() {
     const QString path = PlotView::AskCsvPath(*m_dialogs, QStringLiteral("terminal.csv"));
     if (!path.isEmpty()) SaveCsv(path);
+}
+
+void TerminalPlot::Refresh() {
+    m_view->Refresh();
 }

@@ -16,10 +16,8 @@ class TerminalPlot : public QWidget {
 public:
     TerminalPlot(NumberPlot* plot, Dialogs* dialogs, QWidget* parent);
 
-    PlotView* Grafico = nullptr;
-    QPushButton* cmdSalvarImagem = nullptr;
-    QPushButton* cmdSalvarCsv = nullptr;
-
+    // Draws the numbers as they are now.
+    void Refresh();
     bool SaveCsv(const QString& path);
 
 public slots:
@@ -27,6 +25,9 @@ public slots:
     void cmdSalvarCsvClick();
 
 private:
+    PlotView* m_view = nullptr;         // Grafico
+    QPushButton* m_saveImage = nullptr; // cmdSalvarImagem
+    QPushButton* m_saveCsv = nullptr;   // cmdSalvarCsv
     NumberPlot* m_plot;
     Dialogs* m_dialogs;
 };

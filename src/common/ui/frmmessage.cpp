@@ -10,25 +10,25 @@ frmMessage::frmMessage(QWidget* parent)
     move(427, 339);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_message = new QLabel(this);
-    panel_message->setObjectName(QStringLiteral("panel_message"));
-    panel_message->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel_message->setLineWidth(2);
-    panel_message->setAlignment(Qt::AlignCenter);
-    panel_message->setAutoFillBackground(true);
-    QFont f = panel_message->font();
+    m_panel = new QLabel(this);
+    m_panel->setObjectName(QStringLiteral("panel_message"));
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_panel->setLineWidth(2);
+    m_panel->setAlignment(Qt::AlignCenter);
+    m_panel->setAutoFillBackground(true);
+    QFont f = m_panel->font();
     f.setPixelSize(13);
     f.setBold(true);
-    panel_message->setFont(f);
-    layout->addWidget(panel_message);
+    m_panel->setFont(f);
+    layout->addWidget(m_panel);
 }
 
 void frmMessage::ShowMessage(const QString& text) {
-    panel_message->setText(text);
+    m_panel->setText(text);
     show();
     repaint();
 }
 
 QString frmMessage::Message() const {
-    return panel_message->text();
+    return m_panel->text();
 }

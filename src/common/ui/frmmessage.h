@@ -15,5 +15,6 @@ public:
     void ShowMessage(const QString& text);
     QString Message() const;
 
-    QLabel* panel_message = nullptr;
+private:
+    QLabel* m_panel = nullptr; // panel_message
 };

@@ -1,7 +1,10 @@
 #include "common/ui/screenfit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,3 +50,24 @@ void Clamp(QWidget* window) {
 }
 
 } // namespace ScreenFit
+
+KeepOnScreen::KeepOnScreen(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+KeepOnScreen::~KeepOnScreen() {
+    qApp->removeEventFilter(this);
+}
+
+bool KeepOnScreen::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Resize) || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::WindowType kind = widget->windowType();
+    if (!widget->isWindow() || (kind != Qt::Window && kind != Qt::Dialog)) return false;
+    if (type == QEvent::Show)
+        ScreenFit::Clamp(widget);
+    else if (widget->isVisible())
+        QTimer::singleShot(0, widget, [widget] { ScreenFit::Clamp(widget); });
+    return false;
+}

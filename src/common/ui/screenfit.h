@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QSize>
 
@@ -18,3 +19,17 @@ QRect Available(const QWidget* window);
 // The largest size the window itself may take: the available area less its frame.
 QSize Room(const QWidget* window);
 } // namespace ScreenFit
+
+// Keeps every window and dialog of the application on its screen as it is shown, and a window
+// that grows while shown (the debug window's plot switched on) once its size has settled, as
+// a layout may grow it in several steps. Menus, tips and pop-ups place themselves.
+class KeepOnScreen : public QObject {
+    Q_OBJECT
+public:
+    // Watches the whole application while it lives.
+    explicit KeepOnScreen(QObject* parent);
+    ~KeepOnScreen() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -125,23 +125,23 @@ frmAbout::frmAbout(const QString& programFile, QWidget* parent)
     picture->setPixmap(BoardPicture());
     picture->setGeometry(192, 8, 146, 112);
 
-    lblProduto = new QLabel(QStringLiteral("Vortan"), this);
-    lblProduto->setObjectName(QStringLiteral("lblProduto"));
-    QFont big = lblProduto->font();
+    m_product = new QLabel(QStringLiteral("Vortan"), this);
+    m_product->setObjectName(QStringLiteral("lblProduto"));
+    QFont big = m_product->font();
     big.setPixelSize(32);
     big.setBold(true);
-    lblProduto->setFont(big);
-    SetTextColour(lblProduto, QColor(0, 0, 0xFF));
-    lblProduto->setGeometry(8, 88, 180, 40);
+    m_product->setFont(big);
+    SetTextColour(m_product, QColor(0, 0, 0xFF));
+    m_product->setGeometry(8, 88, 180, 40);
 
     // The running program carries its own version record: reading it needs no scan of the
     // executable (tens of megabytes), which would delay the splash.
     const bool running = QFileInfo(programFile).canonicalFilePath() ==
                          QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    lblVersao = new QLabel(
+    m_version = new QLabel(
         QStringLiteral("Versão ") + (running ? ProgramVersion() : FileVersion(programFile)), this);
-    lblVersao->setObjectName(QStringLiteral("lblVersao"));
-    lblVersao->setGeometry(8, 132, 180, 18);
+    m_version->setObjectName(QStringLiteral("lblVersao"));
+    m_version->setGeometry(8, 132, 180, 18);
 
     const char* notices[] = {"Compilador Vortan - Zerfa Tecnologia",
                              "Copyright © Zerfa. Todos os direitos reservados.",
@@ -153,21 +153,21 @@ frmAbout::frmAbout(const QString& programFile, QWidget* parent)
 
     auto* internet = new QLabel(QStringLiteral("Internet:"), this);
     internet->setGeometry(8, 214, 60, 16);
-    lblInternet = new LinkLabel(kWebPage, false, this);
-    lblInternet->setObjectName(QStringLiteral("lblInternet"));
-    lblInternet->setGeometry(70, 214, 210, 16);
+    m_webLink = new LinkLabel(kWebPage, false, this);
+    m_webLink->setObjectName(QStringLiteral("lblInternet"));
+    m_webLink->setGeometry(70, 214, 210, 16);
     auto* mail = new QLabel(QStringLiteral("e-mail:"), this);
     mail->setGeometry(8, 236, 60, 16);
-    lblEmail = new LinkLabel(kSupportMail, true, this);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
-    lblEmail->setToolTip(QString::fromUtf8("Mande suas dúvidas."));
-    lblEmail->setGeometry(70, 236, 210, 16);
+    m_mailLink = new LinkLabel(kSupportMail, true, this);
+    m_mailLink->setObjectName(QStringLiteral("lblEmail"));
+    m_mailLink->setToolTip(QString::fromUtf8("Mande suas dúvidas."));
+    m_mailLink->setGeometry(70, 236, 210, 16);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(287, 222, 49, 49);
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(287, 222, 49, 49);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 int frmAbout::CloseDelay() const {

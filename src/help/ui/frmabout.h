@@ -48,12 +48,6 @@ public:
     // The box with its frame as designed: centred on a 1024 x 768 screen it stands at 334, 217.
     static constexpr QSize kDesignOuterSize{356, 334};
 
-    QLabel* lblVersao = nullptr;
-    QLabel* lblProduto = nullptr;
-    LinkLabel* lblInternet = nullptr;
-    LinkLabel* lblEmail = nullptr;
-    QPushButton* cmdOK = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -61,6 +55,11 @@ private:
     // In the middle of its screen, at every scale factor.
     void CentreOnScreen();
 
+    QLabel* m_product = nullptr;     // lblProduto
+    QLabel* m_version = nullptr;     // lblVersao
+    LinkLabel* m_webLink = nullptr;  // lblInternet
+    LinkLabel* m_mailLink = nullptr; // lblEmail
+    QPushButton* m_ok = nullptr;     // cmdOK
     std::function<qint64()> m_clock;
     qint64 m_shownAt = 0;
     bool m_closePending = false;

@@ -92,30 +92,30 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* indexLayout = new QVBoxLayout(m_indexPane);
     indexLayout->setContentsMargins(0, 0, 0, 0);
     indexLayout->addWidget(new QLabel(QStringLiteral("Digite a palavra procurada:"), m_indexPane));
-    txtProcura = new QLineEdit(m_indexPane);
-    txtProcura->setObjectName(QStringLiteral("txtProcura"));
-    indexLayout->addWidget(txtProcura);
-    lstIndice = new QListWidget(m_indexPane);
-    lstIndice->setObjectName(QStringLiteral("lstIndice"));
-    indexLayout->addWidget(lstIndice);
+    m_search = new QLineEdit(m_indexPane);
+    m_search->setObjectName(QStringLiteral("txtProcura"));
+    indexLayout->addWidget(m_search);
+    m_index = new QListWidget(m_indexPane);
+    m_index->setObjectName(QStringLiteral("lstIndice"));
+    indexLayout->addWidget(m_index);
     auto* cmdMostrar = new QPushButton(QStringLiteral("Mostrar"), m_indexPane);
     indexLayout->addWidget(cmdMostrar);
 
-    Browser = new HelpBrowser(&m_file, m_splitter);
-    Browser->setObjectName(QStringLiteral("Browser"));
-    Browser->setOpenLinks(false);
+    m_browser = new HelpBrowser(&m_file, m_splitter);
+    m_browser->setObjectName(QStringLiteral("Browser"));
+    m_browser->setOpenLinks(false);
     m_splitter->addWidget(m_indexPane);
-    m_splitter->addWidget(Browser);
+    m_splitter->addWidget(m_browser);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({220, 540});
     m_indexPane->hide();
     top->addWidget(m_splitter);
 
-    connect(Browser, &QTextBrowser::anchorClicked, this, &frmHelp::LinkClicked);
-    connect(cmdVoltar, &QPushButton::clicked, Browser, &QTextBrowser::backward);
-    connect(cmdAvancar, &QPushButton::clicked, Browser, &QTextBrowser::forward);
-    connect(Browser, &QTextBrowser::backwardAvailable, cmdVoltar, &QWidget::setEnabled);
-    connect(Browser, &QTextBrowser::forwardAvailable, cmdAvancar, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, &frmHelp::LinkClicked);
+    connect(cmdVoltar, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(cmdAvancar, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, cmdVoltar, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, cmdAvancar, &QWidget::setEnabled);
     cmdVoltar->setEnabled(false);
     cmdAvancar->setEnabled(false);
     connect(cmdInicio, &QPushButton::clicked, this, [this] {
@@ -123,21 +123,21 @@ frmHelp::frmHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
     connect(cmdIndice, &QPushButton::clicked, this, [this] {
         m_indexPane->setVisible(!m_indexPane->isVisible());
-        if (m_indexPane->isVisible() && lstIndice->count() == 0) FillIndex();
+        if (m_indexPane->isVisible() && m_index->count() == 0) FillIndex();
     });
-    connect(txtProcura, &QLineEdit::textEdited, this, &frmHelp::FindInIndex);
-    connect(txtProcura, &QLineEdit::returnPressed, this,
-            [this] { OpenIndexItem(lstIndice->currentItem()); });
-    connect(lstIndice, &QListWidget::itemActivated, this, &frmHelp::OpenIndexItem);
+    connect(m_search, &QLineEdit::textEdited, this, &frmHelp::FindInIndex);
+    connect(m_search, &QLineEdit::returnPressed, this,
+            [this] { OpenIndexItem(m_index->currentItem()); });
+    connect(m_index, &QListWidget::itemActivated, this, &frmHelp::OpenIndexItem);
     connect(cmdMostrar, &QPushButton::clicked, this,
-            [this] { OpenIndexItem(lstIndice->currentItem()); });
+            [this] { OpenIndexItem(m_index->currentItem()); });
 }
 
 bool frmHelp::OpenFile(const QString& helpFile) {
     if (m_file.IsOpen() && m_file.Path() == helpFile && QFileInfo::exists(helpFile)) return true;
     // A request made while the file is still being read is dropped: the first one answers.
     if (m_file.Busy()) return false;
-    lstIndice->clear();
+    m_index->clear();
     m_stale = true;
     if (m_file.Open(helpFile)) return true;
     switch (m_file.LastProblem()) {
@@ -166,12 +166,12 @@ bool frmHelp::OpenFile(const QString& helpFile) {
 void frmHelp::ShowPage(const QString& archivePath) {
     const QUrl url = HelpBrowser::PageUrl(archivePath);
     const bool samePage =
-        Browser->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment);
+        m_browser->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment);
     m_message.clear();
-    Browser->setSource(url);
+    m_browser->setSource(url);
     // The browser keeps a page it already shows; after a message or another file it must
     // read the page again.
-    if (samePage && m_stale) Browser->reload();
+    if (samePage && m_stale) m_browser->reload();
     m_stale = false;
     Present();
 }
@@ -179,7 +179,7 @@ void frmHelp::ShowPage(const QString& archivePath) {
 void frmHelp::ShowMessage(const QString& title, const QString& text) {
     m_message = text;
     m_stale = true;
-    Browser->setHtml(
+    m_browser->setHtml(
         QStringLiteral("<h3>%1</h3><p>%2</p>").arg(title.toHtmlEscaped(), text.toHtmlEscaped()));
     Present();
 }
@@ -219,15 +219,15 @@ void frmHelp::DisplayIndex(const QString& helpFile, const QString& keyword) {
     if (!OpenFile(helpFile)) return;
     FillIndex();
     m_indexPane->show();
-    txtProcura->setText(keyword);
+    m_search->setText(keyword);
     FindInIndex(keyword);
-    if (lstIndice->count() == 0)
+    if (m_index->count() == 0)
         ShowMessage(QStringLiteral("Índice vazio"),
                     QStringLiteral("O arquivo de ajuda não tem índice."));
-    else if (Browser->source().isEmpty())
+    else if (m_browser->source().isEmpty())
         DisplayTopic(helpFile);
     Present();
-    txtProcura->setFocus();
+    m_search->setFocus();
 }
 
 void frmHelp::CloseAll() {
@@ -236,7 +236,7 @@ void frmHelp::CloseAll() {
 
 QString frmHelp::CurrentTopic() const {
     if (!m_message.isEmpty()) return QString();
-    const QUrl src = Browser->source();
+    const QUrl src = m_browser->source();
     return src.scheme() == kScheme ? src.path() : QString();
 }
 
@@ -245,19 +245,19 @@ bool frmHelp::IndexVisible() const {
 }
 
 void frmHelp::FillIndex() {
-    lstIndice->clear();
+    m_index->clear();
     for (const ChmHelpFile::IndexEntry& e : m_file.Index()) {
-        auto* item = new QListWidgetItem(e.Name, lstIndice);
+        auto* item = new QListWidgetItem(e.Name, m_index);
         item->setData(Qt::UserRole, e.Local);
     }
 }
 
 void frmHelp::FindInIndex(const QString& text) {
     // Jumps to the first keyword that starts with what was typed, as a printed index is read.
-    for (int i = 0; i < lstIndice->count(); ++i) {
-        if (lstIndice->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            lstIndice->setCurrentRow(i);
-            lstIndice->scrollToItem(lstIndice->item(i), QAbstractItemView::PositionAtTop);
+    for (int i = 0; i < m_index->count(); ++i) {
+        if (m_index->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            m_index->setCurrentRow(i);
+            m_index->scrollToItem(m_index->item(i), QAbstractItemView::PositionAtTop);
             return;
         }
     }

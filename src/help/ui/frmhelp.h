@@ -43,10 +43,6 @@ public:
     const QString& LastMessage() const { return m_message; }
     bool IndexVisible() const;
 
-    HelpBrowser* Browser = nullptr;
-    QLineEdit* txtProcura = nullptr;
-    QListWidget* lstIndice = nullptr;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -61,6 +57,9 @@ private:
     void LinkClicked(const QUrl& url);
 
     ChmHelpFile m_file;
+    HelpBrowser* m_browser = nullptr; // Browser: the topic
+    QLineEdit* m_search = nullptr;    // txtProcura: the keyword searched in the index
+    QListWidget* m_index = nullptr;   // lstIndice
     QString m_message;
     bool m_stale = false;
     QWidget* m_indexPane = nullptr;

@@ -19,8 +19,6 @@ public:
     QString Text() const override;
     bool IsVisible() const override { return isVisible(); }
 
-    ColorMemo* Memo() const { return m_memo; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -31,5 +29,5 @@ private:
     static constexpr int kMarginRight = 2;
     static constexpr int kMarginBottom = 13;
 
-    ColorMemo* m_memo;
+    ColorMemo* m_memo; // Memo1
 };

@@ -38,53 +38,54 @@ frmUpgrade::frmUpgrade(Dialogs* dialogs, frmMessage* message, QWidget* parent)
     setModal(false);
 
     auto* top = new QVBoxLayout(this);
-    GroupBox1 = new QGroupBox(QStringLiteral("Upgrade do Compilador Vortan"), this);
-    auto* form = new QFormLayout(GroupBox1);
+    m_details = new QGroupBox(QStringLiteral("Upgrade do Compilador Vortan"), this);
+    m_details->setObjectName(QStringLiteral("GroupBox1"));
+    auto* form = new QFormLayout(m_details);
     auto value = [&](const char* name) {
-        auto* l = new QLabel(GroupBox1);
+        auto* l = new QLabel(m_details);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(220);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
     };
-    lbl_ProductName = value("lbl_ProductName");
-    lbl_Author = value("lbl_Author");
-    lbl_Email = value("lbl_Email");
-    lbl_YourVersion = value("lbl_YourVersion");
-    lbl_WebVersion = value("lbl_WebVersion");
-    form->addRow(QStringLiteral("Nome:"), lbl_ProductName);
-    form->addRow(QStringLiteral("Autor:"), lbl_Author);
-    form->addRow(QStringLiteral("e-mail:"), lbl_Email);
-    form->addRow(QString::fromUtf8("Sua versão:"), lbl_YourVersion);
-    form->addRow(QString::fromUtf8("Versão na web:"), lbl_WebVersion);
-    top->addWidget(GroupBox1);
+    m_productName = value("lbl_ProductName");
+    m_author = value("lbl_Author");
+    m_email = value("lbl_Email");
+    m_ownVersion = value("lbl_YourVersion");
+    m_webVersion = value("lbl_WebVersion");
+    form->addRow(QStringLiteral("Nome:"), m_productName);
+    form->addRow(QStringLiteral("Autor:"), m_author);
+    form->addRow(QStringLiteral("e-mail:"), m_email);
+    form->addRow(QString::fromUtf8("Sua versão:"), m_ownVersion);
+    form->addRow(QString::fromUtf8("Versão na web:"), m_webVersion);
+    top->addWidget(m_details);
 
-    lbl_File = new QLabel(this);
-    lbl_File->setObjectName(QStringLiteral("lbl_File"));
-    top->addWidget(lbl_File);
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    top->addWidget(ProgressBar);
+    m_fileStatus = new QLabel(this);
+    m_fileStatus->setObjectName(QStringLiteral("lbl_File"));
+    top->addWidget(m_fileStatus);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    top->addWidget(m_progress);
 
     auto* buttons = new QHBoxLayout;
-    cmdVerify = new QPushButton(QStringLiteral("Verificar"), this);
-    cmdcancela = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdSai = new QPushButton(QStringLiteral("Sair"), this);
-    cmdVerify->setObjectName(QStringLiteral("cmdVerify"));
-    cmdcancela->setObjectName(QStringLiteral("cmdcancela"));
-    cmdSai->setObjectName(QStringLiteral("cmdSai"));
-    for (QPushButton* b : {cmdVerify, cmdcancela, cmdSai}) {
+    m_verify = new QPushButton(QStringLiteral("Verificar"), this);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_exit = new QPushButton(QStringLiteral("Sair"), this);
+    m_verify->setObjectName(QStringLiteral("cmdVerify"));
+    m_cancel->setObjectName(QStringLiteral("cmdcancela"));
+    m_exit->setObjectName(QStringLiteral("cmdSai"));
+    for (QPushButton* b : {m_verify, m_cancel, m_exit}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     top->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 
-    connect(cmdVerify, &QPushButton::clicked, this, &frmUpgrade::cmdVerifyClick);
-    connect(cmdcancela, &QPushButton::clicked, this, &frmUpgrade::cmdcancelaClick);
-    connect(cmdSai, &QPushButton::clicked, this, &frmUpgrade::cmdSaiClick);
+    connect(m_verify, &QPushButton::clicked, this, &frmUpgrade::cmdVerifyClick);
+    connect(m_cancel, &QPushButton::clicked, this, &frmUpgrade::cmdcancelaClick);
+    connect(m_exit, &QPushButton::clicked, this, &frmUpgrade::cmdSaiClick);
 
     m_settings.PageUrl = UpdatePage::NormaliseUrl(UpdatePageUrl());
 }
@@ -96,11 +97,11 @@ void frmUpgrade::ReadingPage() {
 }
 
 void frmUpgrade::PageRead(const QString& ownVersion, const UpdatePage::Entries& page) {
-    lbl_ProductName->setText(page.ProductName);
-    lbl_Author->setText(page.Author);
-    lbl_Email->setText(page.Email);
-    lbl_YourVersion->setText(ownVersion);
-    lbl_WebVersion->setText(page.Version);
+    m_productName->setText(page.ProductName);
+    m_author->setText(page.Author);
+    m_email->setText(page.Email);
+    m_ownVersion->setText(ownVersion);
+    m_webVersion->setText(page.Version);
     m_message->close();
 }
 
@@ -132,14 +133,14 @@ bool frmUpgrade::AcceptUpdate(const QString& actualVersion, const QString& newVe
 }
 
 void frmUpgrade::DownloadStarting(const QString& path) {
-    lbl_File->setText(QStringLiteral("baixando arquivo %1").arg(QFileInfo(path).fileName()));
+    m_fileStatus->setText(QStringLiteral("baixando arquivo %1").arg(QFileInfo(path).fileName()));
 }
 
 void frmUpgrade::Progress(qint64 total, qint64 received) {
     // The bar counts in ints; a very large package is shown in kibibytes.
     const int shift = total > std::numeric_limits<int>::max() ? 10 : 0;
-    if (total > 0) ProgressBar->setMaximum(int(total >> shift));
-    ProgressBar->setValue(int(qMin(received, qMax<qint64>(total, 0)) >> shift));
+    if (total > 0) m_progress->setMaximum(int(total >> shift));
+    m_progress->setValue(int(qMin(received, qMax<qint64>(total, 0)) >> shift));
 }
 
 void frmUpgrade::EndProgram() {

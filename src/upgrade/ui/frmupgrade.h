@@ -31,12 +31,6 @@ public:
     // The executable whose version is "Sua versão" (the program itself unless a test says).
     void SetProgramFile(const QString& path) { m_programFile = path; }
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel *lbl_ProductName = nullptr, *lbl_Author = nullptr, *lbl_Email = nullptr,
-           *lbl_YourVersion = nullptr, *lbl_WebVersion = nullptr, *lbl_File = nullptr;
-    QProgressBar* ProgressBar = nullptr;
-    QPushButton *cmdVerify = nullptr, *cmdcancela = nullptr, *cmdSai = nullptr;
-
 signals:
     // The package has started: the program ends so the package can replace it.
     void EndProgramRequested();
@@ -60,6 +54,14 @@ protected:
     void EndProgram() override;
 
 private:
+    // GroupBox1 with lbl_ProductName, lbl_Author, lbl_Email, lbl_YourVersion, lbl_WebVersion.
+    QGroupBox* m_details = nullptr;
+    QLabel *m_productName = nullptr, *m_author = nullptr, *m_email = nullptr,
+           *m_ownVersion = nullptr, *m_webVersion = nullptr;
+    QLabel* m_fileStatus = nullptr;     // lbl_File
+    QProgressBar* m_progress = nullptr; // ProgressBar
+    QPushButton *m_verify = nullptr, *m_cancel = nullptr,
+                *m_exit = nullptr; // cmdVerify, cmdcancela, cmdSai
     Dialogs* m_dialogs;
     frmMessage* m_message;
     std::unique_ptr<WebUpdate> m_webUpdate;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "common/targetmodel.h"
-#include "help/ui/helpkeys.h"
 #include "help/usehtmlhelp.h"
+#include "workspace/ui/editorpane.h"
+#include "workspace/ui/recentitems.h"
+#include "workspace/ui/statuspanels.h"
 #include "workspace/workspace.h"
 #include "workspace/workspaceview.h"
 
@@ -10,36 +11,24 @@
 #include <array>
 #include <memory>
 
-class ColorMemo;
 class Dialogs;
 class BoardSimulator;
-class FindBar;
-class LineNumberGutter;
-class frmAbout;
+class HelpWindows;
 class frmDebug;
 class frmErro;
-class frmHelp;
-class frmMessage;
 class frmPlaca;
 class frmTerminal;
-class frmUpgrade;
-class GradProgress;
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
-class QMimeData;
-class QTabWidget;
-class QTimer;
 class QToolButton;
 
 // The main window: a view over the Workspace, which holds the state and the commands' logic.
-// Its controls and commands keep the program's own names (RichEdit1, cmdCompileClick, ...);
-// the controls are private, and tests find them by object name.
-class MainWindow : public QMainWindow,
-                   public WorkspaceView,
-                   public RuleSwitches,
-                   public HelpKeysTarget {
+// Its parts are classes of their own: the page control with the editor (EditorPane), the
+// status row (StatusPanels) and the help windows (HelpWindows); the menus and the tool bar are
+// built from tables. Its controls keep the program's own object names (RichEdit1, cmdCompile,
+// mnuCOM1, Panel1, ...), by which tests find them.
+class MainWindow : public QMainWindow, public WorkspaceView {
     Q_OBJECT
 public:
     // dirPrograma: the program directory (tools, VT.INI, temporary files). dialogs: where
@@ -57,68 +46,41 @@ public:
     void FormResize();
     // The outer window size the layout is computed for.
     QSize OuterSize() const;
-
-    frmErro* ErrorWindowForm() const { return m_frmErro; }
-    frmDebug* DebugForm() const { return m_frmDebug; }
-    frmTerminal* TerminalForm() const { return m_frmTerminal; }
-    frmPlaca* BoardForm() const { return m_frmPlaca; }
     // The application's help route: every help request goes through it to the help window.
-    UseHTMLHelp& HelpBridge() { return m_help; }
-    frmHelp* HelpWindow() const { return m_frmHelp; }
-    frmAbout* AboutBox() const { return m_frmAbout; }
-    frmMessage* MessageWindow() const { return m_frmMessage; }
-    frmUpgrade* UpgradeWindow() const { return m_frmUpgrade; }
-    HelpKeys* HelpKeyFilter() const { return m_helpKeys; }
-    FindBar* FindBarPart() const { return m_findBar; }
-    LineNumberGutter* Gutter() const { return m_gutter; }
+    UseHTMLHelp& HelpBridge();
 
     // After the window is shown: a text left by a run that did not end normally is offered
     // back, then the file named on the command line (if any) is opened as Abrir opens it.
     void StartUp(const QString& file);
-    // The source editor's font heights in pixels: as designed, and the zoom's limits.
-    static constexpr int kEditorFontSize = 13;
-    static constexpr int kMinFontSize = 6;
-    static constexpr int kMaxFontSize = 48;
     // How often the text of a changed source goes to the recovery file.
     static constexpr int kRecoveryIntervalMs = 30000;
 
     // --- WorkspaceView
-    QStringList SourceLines() const override;
-    void SetSourceLines(const QStringList& lines) override;
-    void ClearSource() override;
-    bool SourceModified() const override;
-    void SetSourceModified(bool modified) override;
-    void SetCaretOffset(int offset) override;
+    QStringList SourceLines() const override { return m_editor->SourceLines(); }
+    void SetSourceLines(const QStringList& lines) override { m_editor->SetSourceLines(lines); }
+    void ClearSource() override { m_editor->ClearSource(); }
+    bool SourceModified() const override { return m_editor->SourceModified(); }
+    void SetSourceModified(bool modified) override { m_editor->SetSourceModified(modified); }
+    void SetCaretOffset(int offset) override { m_editor->SetCaretOffset(offset); }
     void ShowFileName(const QString& text) override;
     void SetSaveEnabled(bool on) override;
-    void ShowRecentFile(const QString& path) override;
-    void ShowRecentFiles(const QStringList& paths) override;
-    void ShowErrorLine(int line) override;
-    void ShowStatus(const QString& text) override;
+    void ShowRecentFile(const QString& path) override { m_recentItems->ShowNewest(path); }
+    void ShowRecentFiles(const QStringList& paths) override { m_recentItems->Show(paths); }
+    void ShowErrorLine(int line) override { m_editor->ShowErrorLine(line); }
+    void ShowStatus(const QString& text) override { m_panels->SetStatus(text); }
     ErrorWindow& ErrorText() override;
-    void ShowOutput(const QStringList& lines) override;
+    void ShowOutput(const QStringList& lines) override { m_editor->ShowOutput(lines); }
     void ShowOutputPane(bool shown) override;
-    void FocusOutput() override;
-    void ShowAssembler(const QString& text) override;
-    void ShowPortStatus(const QString& text) override;
-    QString PortStatus() const override;
-    void RepaintPortStatus() override;
-    void SetProgress(int position) override;
-    void SetProgressMax(int maxValue) override;
-    void SetShowPercent(bool on) override;
+    void FocusOutput() override { m_editor->FocusOutput(); }
+    void ShowAssembler(const QString& text) override { m_editor->ShowAssembler(text); }
+    void ShowPortStatus(const QString& text) override { m_panels->SetPortStatus(text); }
+    QString PortStatus() const override { return m_panels->PortStatus(); }
+    void RepaintPortStatus() override { m_panels->RepaintPortStatus(); }
+    void SetProgress(int position) override { m_panels->SetProgress(position); }
+    void SetProgressMax(int maxValue) override { m_panels->SetProgressMax(maxValue); }
+    void SetShowPercent(bool on) override { m_panels->SetShowPercent(on); }
     void CheckPort(const QString& name) override;
     void ShowResetReleased(bool released) override;
-
-    // --- RuleSwitches (the source editor's colouring rules)
-    void SetRuleEnabled(int position, bool on) override;
-    void SetRuleZOrder(int position, int zOrder) override;
-
-    // --- HelpKeysTarget
-    QWidget* HelpKeysWindow() override { return this; }
-    QPlainTextEdit* HelpKeysEditor() override;
-    bool HelpKeysVt1Words() const override;
-    // Opens the topic with this context number (a help request of code 1).
-    void HelpCommand(int context) override;
 
 public slots:
     // Exit commands.
@@ -132,22 +94,11 @@ public slots:
     bool FileSave() { return m_work->Document().FileSave(); }
     bool FileSaveAs() { return m_work->Document().FileSaveAs(); }
     void FilePrint() { m_work->Document().FilePrint(); }
-    void FilePrintSetup() { m_work->Document().FilePrintSetup(); }
     void mnuRecente1Click() { m_work->Document().OpenRecent(); }
-    void EditUndo();
-    void EditRedo();
-    // The find bar: Localizar, Substituir, F3 and Shift+F3.
-    void EditFind();
-    void EditReplace();
-    void EditFindNext();
-    void EditFindPrevious();
-    void EditGoToLine();
-    void EditLineNumbers(bool on);
+    void EditCut() { m_editor->Cut(); }
+    void EditCopy() { m_editor->Copy(); }
     // Changes the source editor's font height by `steps` pixels; 0 returns to the design's.
-    void EditZoom(int steps);
-    void EditCut();
-    void EditCopy();
-    void cmdPasteClick();
+    void EditZoom(int steps) { m_editor->Zoom(steps); }
 
     // Board and language.
     void mnuVT1LTClick() { BoardCommand(Board::VT1LT); }
@@ -176,16 +127,13 @@ public slots:
     void cmdResetOffClick() { m_work->Link().HoldReset(); }
     void cmdResetClick() { m_work->Link().PulseReset(); }
     void cmdTerminalClick();
-    void cmdRunClick() {} // "Executa" is never shown and does nothing
 
     // The board's build (F9) and its download or programming (Ctrl+F9).
     void BuildCommand();
     void TransferCommand();
 
-    // Help and upgrade.
+    // Upgrade.
     void mnuUpgradeClick();
-    // Shows the program directory, where the maker's tools go.
-    void mnuPastaProgramaClick();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -193,93 +141,50 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
+    void CreateToolBar();
     void CreateMenus();
+    void CreateToolsMenu(QMenu* menu);
     void CreateAvrBoardParts();
-    void CreateHelpWindows();
-    void CreateEditorParts();
-    void CreateEditorMenus();
-    void SetEditorFont(int pixels);
-    void PlaceFindBar(const QRect& editor);
-    bool InFindBar(const QObject* object) const;
-    // Another text in the editor: nothing of the last one can be undone into it, no line is
-    // marked.
-    void NewEditorText();
-    // Events of the editor features the window filters: drops, Ctrl+wheel. True when used.
-    bool EditorFeatureEvent(QObject* watched, QEvent* event);
-    static QString DroppedFile(const QMimeData* data);
-    void BuildHelpMenu();
     void FormCreate();
     void BoardCommand(Board board);
     void LanguageCommand(bool basic);
     void ApplyTarget();
     void EndProgram();
-    void ShowCaretLine();
-    // The width a status panel needs to show text in full.
-    static int PanelNeed(const QLabel* panel, const QString& text);
-    // A status panel's text, with the whole text as its tool tip; the row is laid out again
-    // for it.
-    void SetPanelText(QLabel* panel, const QString& text);
-    QToolButton* AddButton(const QString& name, const QString& tip, const QString& icon, int left);
+    // Shows the program directory, where the maker's tools go.
+    void mnuPastaProgramaClick();
 
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs* m_dialogs = nullptr;
     std::unique_ptr<Workspace> m_work;
-    UseHTMLHelp m_help;
-    bool m_outputPaneShown = false; // MostrandoErro: the output pane under the editor is open
 
+    // --- parts and windows
+    EditorPane* m_editor = nullptr;
+    StatusPanels* m_panels = nullptr;
+    HelpWindows* m_helpWindows = nullptr;
     frmErro* m_frmErro = nullptr;
     frmDebug* m_frmDebug = nullptr;
     frmTerminal* m_frmTerminal = nullptr; // AVR board
     frmPlaca* m_frmPlaca = nullptr;       // the simulated AVR board's pins
-    frmHelp* m_frmHelp = nullptr;
-    frmAbout* m_frmAbout = nullptr;
-    frmMessage* m_frmMessage = nullptr;
-    frmUpgrade* m_frmUpgrade = nullptr;
-    HelpKeys* m_helpKeys = nullptr;
-    LineNumberGutter* m_gutter = nullptr;
-    FindBar* m_findBar = nullptr;
-    QTimer* m_recoveryTimer = nullptr;
 
-    // --- controls
-    QWidget* SpeedBar = nullptr;
-    QToolButton *cmdNew = nullptr, *cmdOpen = nullptr, *cmdSave = nullptr, *cmdCut = nullptr,
-                *cmdCopy = nullptr, *cmdPaste = nullptr;
-    QToolButton *cmdCompile = nullptr, *cmdDebug = nullptr, *cmdDownload = nullptr;
-    QToolButton *cmdCompilaM8 = nullptr, *cmdCompilaC = nullptr, *cmdGravaM8 = nullptr,
-                *cmdResetOn = nullptr, *cmdReset = nullptr, *cmdResetOff = nullptr,
-                *cmdTerminal = nullptr;
-    QToolButton *cmdRun = nullptr, *cmdEnd = nullptr;
-    QLabel* lblNome = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr;
-    ColorMemo* RichEdit1 = nullptr;
-    ColorMemo* Memo1 = nullptr;
-    QPlainTextEdit* MemoAsm = nullptr;
-    QLabel *Panel1 = nullptr, *Panel2 = nullptr;
-    GradProgress* Panel3 = nullptr;
+    // --- tool bar
+    QWidget* m_toolBar = nullptr;
+    QLabel* m_fileName = nullptr;
+    QToolButton* m_saveButton = nullptr;
+    // The VT1 boards' set and the AVR boards' set, which stand in the same place.
+    std::array<QToolButton*, 3> m_vt1Buttons = {};                // compile, debug, download
+    std::array<QToolButton*, 5> m_avrButtons = {};                // program, reset x3, terminal
+    QToolButton *m_compileBasic = nullptr, *m_compileC = nullptr; // the AVR boards' builds
+    QToolButton *m_resetOn = nullptr, *m_reset = nullptr, *m_resetOff = nullptr;
 
-    // --- menus
-    QMenu *mnuArquivos = nullptr, *mnuEditar = nullptr, *mnuFerramentas = nullptr,
-          *mnuAjuda = nullptr, *mnuPortaSerial = nullptr;
-    QAction *mnuNovo = nullptr, *mnuAbrir = nullptr, *mnuSalvar = nullptr, *mnuSalvarComo = nullptr,
-            *mnuImprimir = nullptr, *mnuSetupImpressora = nullptr, *mnuSair = nullptr,
-            *mnuRecente1 = nullptr;
-    QAction *mnuDesfazer = nullptr, *mnuCortar = nullptr, *mnuCopiar = nullptr, *mnuColar = nullptr;
-    QAction *mnuRefazer = nullptr, *mnuLocalizar = nullptr, *mnuSubstituir = nullptr,
-            *mnuLocalizarProxima = nullptr, *mnuLocalizarAnterior = nullptr,
-            *mnuIrParaLinha = nullptr, *mnuNumerosLinha = nullptr, *mnuAumentarFonte = nullptr,
-            *mnuDiminuirFonte = nullptr, *mnuFonteNormal = nullptr;
-    // The recent files, newest first; the first is mnuRecente1.
-    std::array<QAction*, Settings::kRecentFiles> mnuRecente = {};
-    std::array<QAction*, BoardLink::kPortMenuItems> mnuCOM = {};
-    QAction* mnuSimulada = nullptr;
-    QAction *mnuBASIC = nullptr, *mnuC = nullptr, *mnuUpgrade = nullptr,
-            *mnuPastaPrograma = nullptr, *mnuCompilar = nullptr, *mnuGravar = nullptr;
-    QAction* m_recentSeparator = nullptr;
-    QAction *mnuVT1LT = nullptr, *mnuVT1 = nullptr, *mnuVTM8 = nullptr, *mnuVTM16 = nullptr,
-            *mnuVTM32 = nullptr;
+    // --- menu items
+    RecentItems* m_recentItems = nullptr;
+    std::array<QAction*, BoardLink::kPortMenuItems> m_portItems = {};
+    QAction* m_simulatedItem = nullptr;
+    // VT1 LT, VT1, VT M8, VT M16, VT M32.
+    std::array<QAction*, 5> m_boardItems = {};
+    QAction *m_basicItem = nullptr, *m_cItem = nullptr, *m_transferItem = nullptr;
 
+    bool m_outputPaneShown = false; // MostrandoErro: the output pane under the editor is open
     bool m_ending = false;
     bool m_ended = false;
 };

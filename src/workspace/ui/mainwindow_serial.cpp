@@ -29,7 +29,7 @@ void MainWindow::mnuSimuladaClick() {
         m_frmPlaca = new frmPlaca(m_work->Link().Simulator());
         m_frmPlaca->setAttribute(Qt::WA_QuitOnClose, false);
         const QSize outer = m_frmPlaca->size() + ScreenFit::Frame(m_frmPlaca);
-        const int toolBarBottom = SpeedBar->mapToGlobal(QPoint(0, SpeedBar->height())).y();
+        const int toolBarBottom = m_toolBar->mapToGlobal(QPoint(0, m_toolBar->height())).y();
         m_frmPlaca->move(FormLayout::BesideMain(frameGeometry(), toolBarBottom, outer,
                                                 ScreenFit::Available(this)));
     }

@@ -1,45 +1,16 @@
-// The Ajuda menu, the help windows and the upgrade command of the main window.
-#include "workspace/ui/mainwindow.h"
+#include "workspace/ui/helpwindows.h"
 
 #include "common/ui/frmmessage.h"
-#include "common/vortanerror.h"
-#include "editor/ui/colormemo.h"
 #include "help/helptopics.h"
 #include "help/ui/frmabout.h"
 #include "help/ui/frmhelp.h"
-#include "help/ui/helpkeys.h"
 #include "upgrade/ui/frmupgrade.h"
-#include "upgrade/webupdate.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QHash>
 #include <QMenu>
 #include <QPlainTextEdit>
-
-void MainWindow::CreateHelpWindows() {
-    m_frmHelp = new frmHelp(this);
-    m_help.SetViewer(m_frmHelp);
-    m_frmAbout = new frmAbout(QCoreApplication::applicationFilePath(), this);
-    m_frmMessage = new frmMessage(this);
-    m_frmUpgrade = new frmUpgrade(m_dialogs, m_frmMessage, this);
-    // After the upgrade package has started, the program ends so the package can replace it.
-    connect(m_frmUpgrade, &frmUpgrade::EndProgramRequested, this, [this] { EndProgram(); });
-    m_helpKeys = new HelpKeys(this, this);
-    setProperty(HelpKeys::kProperty, 1);
-}
-
-void MainWindow::HelpCommand(int context) {
-    m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
-}
-
-QPlainTextEdit* MainWindow::HelpKeysEditor() {
-    return RichEdit1;
-}
-
-bool MainWindow::HelpKeysVt1Words() const {
-    return IsVt1(m_work->Target().SelectedBoard());
-}
 
 namespace {
 // Gives each item of the menu (its submenus' keyword lists aside) the first letter of its
@@ -61,28 +32,48 @@ void AssignMnemonics(QMenu* menu) {
 }
 } // namespace
 
-void MainWindow::BuildHelpMenu() {
+HelpWindows::HelpWindows(QWidget* window, Dialogs* dialogs, std::function<bool()> vt1Words)
+    : QObject(window), m_window(window), m_vt1Words(std::move(vt1Words)) {
+    m_help.SetViewer(new frmHelp(window));
+    m_about = new frmAbout(QCoreApplication::applicationFilePath(), window);
+    auto* message = new frmMessage(window);
+    m_upgrade = new frmUpgrade(dialogs, message, window);
+    connect(m_upgrade, &frmUpgrade::EndProgramRequested, this, &HelpWindows::EndProgramRequested);
+    auto* keys = new HelpKeys(this, window);
+    keys->setObjectName(QStringLiteral("HelpKeys"));
+    window->setProperty(HelpKeys::kProperty, 1);
+}
+
+QPlainTextEdit* HelpWindows::HelpKeysEditor() {
+    return m_window->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+}
+
+void HelpWindows::HelpCommand(int context) {
+    m_help.HelpHandler(UseHTMLHelp::HelpContext, context);
+}
+
+void HelpWindows::FillMenu(QMenu* menu) {
     // The English commands by caption, for the Portuguese entries that run them.
     QHash<QString, QAction*> commands;
     for (const HelpTopics::Item& item : HelpTopics::Menu()) {
         switch (item.Type) {
         case HelpTopics::Item::Separator:
-            mnuAjuda->addSeparator();
+            menu->addSeparator();
             break;
         case HelpTopics::Item::Topic: {
             const int context = item.Context;
-            mnuAjuda->addAction(item.Caption, this, [this, context] { HelpCommand(context); });
+            menu->addAction(item.Caption, this, [this, context] { HelpCommand(context); });
             break;
         }
         case HelpTopics::Item::HelpOnHelp:
-            mnuAjuda->addAction(item.Caption, this,
-                                [this] { m_help.HelpHandler(UseHTMLHelp::HelpHelpOnHelp, 0); });
+            menu->addAction(item.Caption, this,
+                            [this] { m_help.HelpHandler(UseHTMLHelp::HelpHelpOnHelp, 0); });
             break;
         case HelpTopics::Item::About:
-            mnuAjuda->addAction(item.Caption, this, [this] { m_frmAbout->exec(); });
+            menu->addAction(item.Caption, this, [this] { m_about->exec(); });
             break;
         case HelpTopics::Item::Submenu: {
-            QMenu* sub = mnuAjuda->addMenu(item.Caption);
+            QMenu* sub = menu->addMenu(item.Caption);
             if (item.HelpContext)
                 sub->menuAction()->setProperty(HelpKeys::kProperty, item.HelpContext);
             for (const HelpTopics::Entry& e : item.Entries) {
@@ -101,11 +92,10 @@ void MainWindow::BuildHelpMenu() {
         }
         }
     }
-    AssignMnemonics(mnuAjuda);
+    AssignMnemonics(menu);
 }
 
-void MainWindow::mnuUpgradeClick() {
-    if (!m_work->PrepareUpgrade()) return;
-    m_frmUpgrade->show();
-    m_frmUpgrade->raise();
+void HelpWindows::ShowUpgrade() {
+    m_upgrade->show();
+    m_upgrade->raise();
 }
