@@ -37,7 +37,6 @@ public:
     // The error window's lines or the output pane's, whichever is shown.
     QStringList ShownErrors() const;
     const QString& Status() const { return m_status; }
-    const ErrorWindowModel& ErrorWindowState() const { return m_erros; }
     // The marked source line, from 0.
     std::optional<int> MarkedLine() const { return m_marked; }
 

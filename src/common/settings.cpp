@@ -57,9 +57,6 @@ bool Settings::SetPort(const QString& name) {
 QString Settings::RecentFile() const {
     return m_ini.ReadString(kMain, kRecentFile, QString());
 }
-bool Settings::SetRecentFile(const QString& path) {
-    return m_ini.WriteString(kMain, kRecentFile, path);
-}
 
 QStringList Settings::RecentFiles() const {
     QStringList paths;
