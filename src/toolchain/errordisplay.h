@@ -18,7 +18,8 @@ struct TextSelection {
 std::optional<TextSelection> ErrorShowStep(QStringList& lines);
 
 // The selection that marks the n-th non-empty line of the source (n from 1; empty lines are
-// not counted). None when there is no such line.
+// not counted). None when there is no such line. Kept as the original does: callers count
+// an error line among the non-empty lines, and the error line is marked by that count.
 std::optional<TextSelection> MarcaLinhaSelection(const QStringList& lines, int n);
 
 // The line (from 0) that holds a character offset of the whole text.

@@ -30,8 +30,9 @@ public:
     // others show which further ports the machine has.
     static constexpr int kPortMenuItems = 15;
     static constexpr int kPortCommands = 4;
-    // Abrir and the recent-file command leave the caret at this character (at the end of a
-    // shorter text), the place the program has always shown a newly opened file from.
+    // Kept as the original does: Abrir and the recent-file command leave the caret at this
+    // character (at the end of a shorter text), so a long file opens scrolled away from its
+    // start.
     static constexpr int kCaretOffsetAfterOpen = 5000;
     // The port item that stands for the simulated board (the name VT.INI keeps as well).
     static QString SimulatedPortName() { return QStringLiteral("Placa simulada"); }

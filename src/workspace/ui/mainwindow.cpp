@@ -588,6 +588,7 @@ void MainWindow::ApplyTarget() {
         btn->setVisible(!avr);
     for (QToolButton* btn : {cmdGravaM8, cmdResetOn, cmdReset, cmdResetOff, cmdTerminal})
         btn->setVisible(avr);
+    // Kept as the original does: cmdCompilaM8 is the BASIC build of the M16 and M32 too.
     cmdCompilaM8->setVisible(avr && !target.CompileCShown());
     cmdCompilaC->setVisible(avr && target.CompileCShown());
 }

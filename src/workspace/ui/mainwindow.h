@@ -177,7 +177,9 @@ public slots:
     void cmdResetOffClick() { m_work->HoldReset(); }
     void cmdResetClick() { m_work->PulseReset(); }
     void cmdTerminalClick();
-    void cmdRunClick() {} // "Executa" is never shown and does nothing
+    // Kept as the original does: "Executa" is never shown and does nothing; it keeps its
+    // place among the AVR board's buttons.
+    void cmdRunClick() {}
 
     // The board's build (F9) and its download or programming (Ctrl+F9).
     void BuildCommand();
