@@ -177,8 +177,8 @@ public slots:
     void cmdResetOffClick() { m_work->HoldReset(); }
     void cmdResetClick() { m_work->PulseReset(); }
     void cmdTerminalClick();
-    // Kept as the original does: "Executa" is never shown and does nothing; it keeps its
-    // place among the AVR board's buttons.
+    // Kept as the original does: the "Executa" button exists but is never shown, and does
+    // nothing.
     void cmdRunClick() {}
 
     // The board's build (F9) and its download or programming (Ctrl+F9).
