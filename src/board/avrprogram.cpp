@@ -174,7 +174,8 @@ Outcome Run(SerialHost& host, SerialPort& port, const MemoryImages& built, const
         out.wordsDone = k + 1;
         host.SetProgress(k);
     }
-    // The last, partly filled page is written too.
+    // The last, partly filled page is written too. Kept as the original does: after a full
+    // last page this is a second 0x22 in a row, for an empty page.
     port.WriteByte(kBlockEnd);
     if (!acknowledged()) return stop();
 

@@ -27,15 +27,13 @@ public:
     static constexpr int kNoSystemError = -1;
 
     SerialPortError(int code, int systemError)
-        : VortanError(Message(code, systemError)), m_code(code), m_systemError(systemError) {}
+        : VortanError(Message(code, systemError)), m_code(code) {}
 
     int Code() const { return m_code; }
-    int SystemError() const { return m_systemError; }
 
     static QString CodeText(int code);
     static QString Message(int code, int systemError);
 
 private:
     int m_code;
-    int m_systemError;
 };

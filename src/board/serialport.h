@@ -94,7 +94,6 @@ signals:
 
 private:
     void Check(bool ok, int code);
-    void ApplyRate();
 
     const Settings* m_settings = nullptr;
     BackendFactory m_factory;

@@ -153,6 +153,8 @@ Outcome Run(SerialHost& host, SerialPort& port, const QString& dirPrograma,
         }
         const bool got = r == SerialPort::WaitResult::Ready && port.ReadByte(echo);
         if (!got || echo != sent) {
+            // Kept as the original does: the box offers OK and Cancel, and either ends the
+            // transfer.
             host.Dialog().Message(QStringLiteral("Erro na EEPROM"),
                                   QStringLiteral("Erro na posição ") + QString::number(n),
                                   Dialogs::Critical, Dialogs::Ok | Dialogs::Cancel);

@@ -57,9 +57,6 @@ bool Settings::SetPort(const QString& name) {
 QString Settings::RecentFile() const {
     return m_ini.ReadString(kMain, kRecentFile, QString());
 }
-bool Settings::SetRecentFile(const QString& path) {
-    return m_ini.WriteString(kMain, kRecentFile, path);
-}
 
 QStringList Settings::RecentFiles() const {
     QStringList paths;
@@ -90,7 +87,8 @@ bool Settings::ChangeRecentFiles(const std::function<QStringList(const QStringLi
         QList<IniFile::Entry> entries;
         for (int n = 1; n <= kRecentFiles; ++n) {
             const QString path = paths.value(n - 1);
-            // A key that never held a file stays out of the file.
+            // A key that never held a file stays out of the file. Kept as the original does:
+            // one that held a file stays, emptied.
             if (path.isEmpty() && m_ini.ReadString(kMain, RecentKey(n), QString()).isEmpty())
                 continue;
             entries.append({kMain, RecentKey(n), path});

@@ -30,7 +30,6 @@ public:
     bool SetPort(const QString& name);
     // The recent-file entry of the Arquivos menu ("RECENTE1").
     QString RecentFile() const;
-    bool SetRecentFile(const QString& path);
     // The whole recent-file list, newest first: "RECENTE1" and, beside it, "RECENTE2" to
     // "RECENTE8". Empty entries are left out.
     static constexpr int kRecentFiles = 8;

@@ -204,21 +204,6 @@ bool ColorRule::PrepareRule() {
     return has;
 }
 
-void ColorRule::Assign(const ColorRule& other) {
-    if (&other == this) return;
-    DrawingType = other.DrawingType;
-    ZOrder = other.ZOrder;
-    KeyMaxHeight = other.KeyMaxHeight;
-    m_keyCase = other.m_keyCase;
-    Enabled = other.Enabled;
-    PartWord = other.PartWord;
-    DefKeyColor = other.DefKeyColor;
-    KeyBrushColor = other.KeyBrushColor;
-    SetKeywords(other.m_keywords);
-    SetKeyLineEndLst(other.m_lineEnd);
-    SetKeyBegEndLst(other.m_begEnd);
-}
-
 std::vector<Marker> ColorRule::ActiveMarkers() const {
     std::vector<Marker> out;
     if (!m_hasMarkers) return out;

@@ -88,7 +88,6 @@ public:
     VColor KeyBrushColor = VColors::kWindow;
 
     const QStringList& Keywords() const { return m_keywords; }
-    const QStringList& KeyBegEndLst() const { return m_begEnd; }
     const QStringList& KeyLineEndLst() const { return m_lineEnd; }
     // Each setter prepares the list into its lookup form at once.
     void SetKeywords(const QStringList& lines);
@@ -97,9 +96,6 @@ public:
     bool KeyCase() const { return m_keyCase; }
     // Takes effect when the keywords are next prepared.
     void SetKeyCase(bool on) { m_keyCase = on; }
-
-    // Copies the settings and the three lists (prepared through their setters).
-    void Assign(const ColorRule& other);
 
     // Prepares the lists that the rule's type reads; true when the rule has entries.
     bool PrepareRule();

@@ -158,7 +158,7 @@ ColorRule CommentRule(const QStringList& markers) {
 DrawRules CommonRules(const QStringList& commentMarkers, bool withHexC) {
     DrawRules rules;
     ColorRule vt1 = KeywordRule(List(kVt1List), VColors::kBlue);
-    // Kept as the list was given; a keyword rule never reads its line-end markers.
+    // Kept as the original does: a keyword rule never reads its line-end markers.
     vt1.SetKeyLineEndLst({QStringLiteral("'")});
     rules.Add() = vt1;
     rules.Add() = KeywordRule(List(kPortugueseList), VColors::kRed);

@@ -29,7 +29,6 @@ public:
     explicit UseHTMLHelp(HelpViewer* viewer = nullptr) : m_viewer(viewer) {}
 
     void SetViewer(HelpViewer* viewer) { m_viewer = viewer; }
-    HelpViewer* Viewer() const { return m_viewer; }
     // Read at every request, so a change takes effect at the next one.
     void SetHelpFile(const QString& path) { m_helpFile = path; }
     const QString& HelpFile() const { return m_helpFile; }

@@ -80,7 +80,6 @@ public:
     // The reset button on the board: the program starts over (a board the host holds in
     // reset stays held).
     void PressReset();
-    void SetUartText(const QByteArray& text) { m_opt.uartText = text; }
     // The n-th value line (from 0) of uartValuesPerSecond.
     static QByteArray ValueLine(qint64 n);
     // The program that runs is the one the boot loader received, on this simulated chip (not

@@ -72,8 +72,6 @@ public:
     QString CrashReason() const override;
     void PressReset() override;
 
-    SimulatedBoard* Current() const { return m_board.get(); }
-
 private:
     QString m_store;
     std::unique_ptr<SimulatedBoard> m_board;

@@ -85,7 +85,6 @@ void Vt1Board::Receive(quint8 byte) {
     Say(QByteArray(1, char(m_next == m_opt.corruptEchoAt ? quint8(~byte) : byte)));
     if (m_next == 0) {
         m_image = m_receiving;
-        ++m_downloads;
         BackToRunning();
         emit ImageReceived(m_image);
         return;

@@ -35,13 +35,11 @@ public:
     void SetBreak(bool on) override;
     void HostClosed() override;
 
-    // The last complete image (offset 0 first) and how many downloads completed.
+    // The last complete image (offset 0 first).
     const QByteArray& Image() const { return m_image; }
-    int Downloads() const { return m_downloads; }
     // The rate the image bytes came at in the last transfer.
     int TransferRate() const { return m_transferRate; }
 
-    void SetDebugVars(const QByteArray& vars) { m_opt.debugVars = vars; }
     // One debug packet now: F0, a byte before the marker, 5A, 18 bytes, b0..b13.
     void SendDebugPacket();
     static QByteArray DebugPacket(const QByteArray& vars);
@@ -65,5 +63,4 @@ private:
     int m_next = 0;
     int m_expectedRate = 4800;
     int m_transferRate = 0;
-    int m_downloads = 0;
 };

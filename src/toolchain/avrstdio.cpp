@@ -75,8 +75,8 @@ QString Hex(int address) {
 QStringList Lines(Board board) {
     QStringList lines;
     if (board == Board::M8) {
-        // This block's separators are irregular (TWAR, SREG, UCR); programs have always been
-        // compiled against it so, and it is kept byte for byte.
+        // Kept as the original does: this block's separators are irregular (TWAR, SREG,
+        // UCR); programs have always been compiled against it so, byte for byte.
         for (const Reg& r : kBlockA) {
             const QString name = QString::fromLatin1(r.name);
             if (name == QLatin1String("TWAR") || name == QLatin1String("SREG"))

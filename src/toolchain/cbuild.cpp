@@ -22,8 +22,8 @@ struct BoardTools {
     const char* include;
     const char* assembler;
     const char* linker;
-    // What marks a failed link in the linker's text. The VT M8 linker's text may hold
-    // "Error[" after a good link; only "Errors[" marks a failure there.
+    // What marks a failed link in the linker's text. Kept as the original does: the VT M8
+    // linker's text may hold "Error[" after a good link, so only "Errors[" fails it there.
     const char* linkerError;
     const char* suffix;
 };

@@ -44,13 +44,16 @@ void Run(BuildHost& host, ToolRunner& runner, const QString& dirPrograma) {
     QFile::remove(dir.filePath(QStringLiteral("code.obj")));
     QFile::remove(dir.filePath(QStringLiteral("code.err")));
 
+    // Kept as the original does: the compiler's exit status is not read; code.err and
+    // code.obj alone tell how the build went.
     runner.ExecWait(QStringLiteral("vt1.exe"), false, kCompilerSeconds);
 
     QFile err(dir.filePath(QStringLiteral("code.err")));
     uchar first = 0;
     if (err.exists()) {
-        // The window comes up first, so its show step acts on the previous text and the
-        // compiler's report is seen whole.
+        // Kept as the original does: the window comes up before its text is set, so its show
+        // step (blanking, "ERRO" selection) acts on the previous text and the compiler's
+        // report is seen whole.
         host.ErrorText().BringUp();
         QByteArray text;
         if (err.open(QIODevice::ReadOnly)) text = err.readAll();

@@ -33,7 +33,8 @@ Entries Parse(const QStringList& lines, const Tags& tags) {
         {&tags.Sha256, &entries.Sha256}};
     for (const QString& line : lines) {
         // The entry lines read <META NAME="name" CONTENT="value">: the name is found by the
-        // upper-case words, the value by CONTENT= in any case.
+        // upper-case words, the value by CONTENT= in any case. Kept as the original does: both
+        // start a fixed count of characters on (=" assumed), and the name's case must match.
         const qsizetype meta = line.indexOf(QLatin1String("META NAME"));
         if (meta < 0) continue;
         const qsizetype nameStart = meta + 11;

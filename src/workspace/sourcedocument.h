@@ -16,8 +16,9 @@ class WorkspaceView;
 // the save question, the recent files and the recovery file.
 class SourceDocument {
 public:
-    // Abrir and the recent-file command leave the caret at this character (at the end of a
-    // shorter text), the place the program has always shown a newly opened file from.
+    // Kept as the original does: Abrir and the recent-file command leave the caret at this
+    // character (at the end of a shorter text), so a long file opens scrolled away from its
+    // start.
     static constexpr int kCaretOffsetAfterOpen = 5000;
 
     // The target decides the file dialogs' filters (BASIC or C files first).

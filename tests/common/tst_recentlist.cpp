@@ -59,8 +59,8 @@ private slots:
         QCOMPARE(settings.RecentFile(), after.value(0));
     }
 
-    // The keys sit in the program's own section; a key emptied stays, as the program has
-    // always left an empty "RECENTE1"; keys never used are not written.
+    // The keys sit in the program's own section; a key emptied stays (an empty "RECENTE1"),
+    // keys never used are not written.
     void keysInTheFile() {
         QTemporaryDir dir;
         const QString ini = Settings::PathIn(dir.path());

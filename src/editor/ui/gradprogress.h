@@ -23,15 +23,12 @@ public:
     void SetMaxValue(int value);
     int MaxValue() const { return m_maxValue; }
     void SetStep(int step) { m_step = step; }
-    int Step() const { return m_step; }
     void Stepit() { SetPosition(m_position + m_step); }
 
     void SetShowPercent(bool on);
     bool ShowPercent() const { return m_showPercent; }
     void SetStyle(Style style);
-    Style GetStyle() const { return m_style; }
     void SetBevelStyle(BevelStyle style);
-    BevelStyle GetBevelStyle() const { return m_bevelStyle; }
     // Accepted only when the frame leaves room inside: height - 4 >= 2w and width - 4 >= 2w.
     void SetBevelWidth(int width);
     int BevelWidth() const { return m_bevelWidth; }
@@ -40,7 +37,6 @@ public:
     void SetBackColor(const QColor& c);
     QColor StartColor() const { return m_start; }
     QColor EndColor() const { return m_end; }
-    QColor BackColor() const { return m_back; }
 
     // --- the bar's arithmetic
     // Filled length in pixels: position x extent / maxValue, rounded; 0 for a maximum of 0.

@@ -415,6 +415,7 @@ void MainWindow::ApplyTarget() {
         b->setVisible(!avr);
     for (QToolButton* b : m_avrButtons)
         b->setVisible(avr);
+    // Kept as the original does: cmdCompilaM8 is the BASIC build of the M16 and M32 too.
     m_compileBasic->setVisible(avr && !target.CompileCShown());
     m_compileC->setVisible(avr && target.CompileCShown());
 }
