@@ -4,7 +4,8 @@
 // paint) near the start, in the middle and at the end of the line, for lines of 64 KB to
 // 10 MB, with and without bare LFs inside the line; and the same for a source of 2,000
 // ordinary lines. Up to 1 MB each is set beside a plain QPlainTextEdit given the same text.
-// Minimum and median over repeats (VORTAN_BENCH_REPEATS, default 5), in milliseconds.
+// VORTAN_BENCH_PLAIN=0 leaves the plain editor out. Minimum and median over repeats
+// (VORTAN_BENCH_REPEATS, default 5), in milliseconds.
 #include "benchcommon.h"
 #include "benchwire.h"
 #include "editor/highlight.h"
@@ -115,6 +116,7 @@ struct Costs {
 
 void Run(benchmark::State& state, const QStringList& text, bool withPlain) {
     Costs memo, plain;
+    withPlain = withPlain && qEnvironmentVariable("VORTAN_BENCH_PLAIN") != QStringLiteral("0");
     for (auto _ : state) {
         for (int r = 0; r < BenchWire::Repeats(5); ++r) {
             memo.Measure(true, text);
