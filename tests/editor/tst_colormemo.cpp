@@ -73,6 +73,7 @@ private slots:
     void glyphRunsMatchLayoutDrawing();
     void longLineColoursWhereTheEditorPutsThem();
     void longLineCostsWhatIsShown();
+    void longLineMeasuredOncePerKey();
     void hotSpotClick();
     void onDrawHandler();
 };
@@ -437,6 +438,49 @@ void TestColorMemo::longLineCostsWhatIsShown() {
     });
     VERIFY_CMP(openMs, <, 3 * plainOpenMs + 300);
     VERIFY_CMP(keyMs, <, 3 * plainKeyMs + 100);
+}
+
+// Typing in a long line lays it out once, looking glyphs up without the full shaper, and
+// the caret and the paint reuse those glyphs. Before, each key shaped the whole line two or
+// three times with the full shaper: a key in a 1 MB line took about a second. The bound is
+// set against the same machine's time for one full-shaper layout of the line, so a loaded
+// machine slows both sides.
+void TestColorMemo::longLineMeasuredOncePerKey() {
+    QString line;
+    for (int i = 0; line.size() < 512 * 1024; ++i)
+        line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
+    Fixture f({line});
+    QVERIFY(f.memo->font().styleStrategy() & QFont::PreferNoShaping);
+    f.memo->setFocus();
+    f.memo->SetCaretOffset(int(line.size()) / 2);
+    f.memo->ensureCursorVisible();
+    f.Paint();
+    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
+
+    QElapsedTimer clock;
+    qint64 keyMs = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        clock.start();
+        QTest::keyClick(f.memo, Qt::Key_X);
+        f.Paint();
+        keyMs = qMin(keyMs, clock.elapsed());
+    }
+    QCOMPARE(f.memo->CurrentColumn(), int(line.size()) / 2 + 3);
+    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
+
+    QFont shaped = f.memo->font();
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    qint64 layoutMs = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 2; ++i) {
+        clock.start();
+        QTextLayout whole(f.memo->document()->firstBlock().text(), shaped);
+        whole.beginLayout();
+        whole.createLine();
+        whole.endLayout();
+        layoutMs = qMin(layoutMs, clock.elapsed());
+    }
+    // About 0.8 now; before, at least two full-shaper layouts and the scan: about 2.8.
+    VERIFY_CMP(keyMs, <, layoutMs * 3 / 2);
 }
 
 void TestColorMemo::hotSpotClick() {
