@@ -450,6 +450,10 @@ void TestColorMemo::longLineMeasuredOncePerKey() {
     for (int i = 0; line.size() < 512 * 1024; ++i)
         line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
     Fixture f({line});
+    // Without rules the key costs the editor's own work only (the colour scan is measured by
+    // bench_longline), so a sanitizer build, which slows this program's code but not Qt's,
+    // keeps the same proportions.
+    f.memo->SetColorRules(DrawRules());
     QVERIFY(f.memo->font().styleStrategy() & QFont::PreferNoShaping);
     f.memo->setFocus();
     f.memo->SetCaretOffset(int(line.size()) / 2);
@@ -457,21 +461,18 @@ void TestColorMemo::longLineMeasuredOncePerKey() {
     f.Paint();
     QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
 
+    // Keys and layouts take turns, so a change in the machine's load meets both; the fastest
+    // of each counts.
+    QFont shaped = f.memo->font();
+    shaped.setStyleStrategy(QFont::PreferDefault);
     QElapsedTimer clock;
     qint64 keyMs = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
+    qint64 layoutMs = keyMs;
+    for (int i = 0; i < 4; ++i) {
         clock.start();
         QTest::keyClick(f.memo, Qt::Key_X);
         f.Paint();
         keyMs = qMin(keyMs, clock.elapsed());
-    }
-    QCOMPARE(f.memo->CurrentColumn(), int(line.size()) / 2 + 3);
-    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
-
-    QFont shaped = f.memo->font();
-    shaped.setStyleStrategy(QFont::PreferDefault);
-    qint64 layoutMs = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 2; ++i) {
         clock.start();
         QTextLayout whole(f.memo->document()->firstBlock().text(), shaped);
         whole.beginLayout();
@@ -479,8 +480,10 @@ void TestColorMemo::longLineMeasuredOncePerKey() {
         whole.endLayout();
         layoutMs = qMin(layoutMs, clock.elapsed());
     }
-    // About 0.8 now; before, at least two full-shaper layouts and the scan: about 2.8.
-    VERIFY_CMP(keyMs, <, layoutMs * 3 / 2);
+    QCOMPARE(f.memo->CurrentColumn(), int(line.size()) / 2 + 4);
+    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
+    // About 0.4 now; before, at least two full-shaper layouts of the line.
+    VERIFY_CMP(keyMs, <, layoutMs);
 }
 
 void TestColorMemo::hotSpotClick() {
