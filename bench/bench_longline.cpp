@@ -1,8 +1,10 @@
 // A source that is one long line (a file of another system's line ends read whole, a
 // generated table): the time to open it in the source editor (the lines set and the first
 // coloured paint) and the time of one typed character (the key, the edit, the rescan and the
-// paint), for lines of 64 KB to 1 MB, with and without bare LFs inside the line. Each is set
-// beside a plain QPlainTextEdit given the same text. Minimum and median over repeats
+// paint) near the start, in the middle and at the end of the line, for lines of 64 KB to
+// 10 MB, with and without bare LFs inside the line; and the same for a source of 2,000
+// ordinary lines. Up to 1 MB each is set beside a plain QPlainTextEdit given the same text.
+// VORTAN_BENCH_PLAIN=0 leaves the plain editor out. Minimum and median over repeats
 // (VORTAN_BENCH_REPEATS, default 5), in milliseconds.
 #include "benchcommon.h"
 #include "benchwire.h"
@@ -58,22 +60,27 @@ struct Window {
         QApplication::processEvents();
     }
     // The lines set and painted once.
-    double Open(const QString& line) {
+    double Open(const QStringList& lines) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (memo)
-            memo->SetLines({line});
-        else
-            edit->setPlainText(QString(line).replace(QLatin1Char('\n'), QChar(0x240A)));
+        if (memo) {
+            memo->SetLines(lines);
+        } else {
+            QStringList held = lines;
+            held.replaceInStrings(QStringLiteral("\n"), QString(QChar(0x240A)));
+            edit->setPlainText(held.join(QLatin1Char('\n')));
+        }
         edit->viewport()->repaint();
         QApplication::processEvents();
         return Since(t0);
     }
-    // One character typed in the visible part of the line, painted.
-    double Type() {
+    // One character typed at a position (scrolled into view first), painted.
+    double Type(int position) {
         QTextCursor c = edit->textCursor();
-        c.setPosition(40);
+        c.setPosition(qMin(position, edit->document()->characterCount() - 1));
         edit->setTextCursor(c);
+        edit->ensureCursorVisible();
         edit->setFocus();
+        edit->viewport()->repaint();
         QApplication::processEvents();
         const auto t0 = std::chrono::steady_clock::now();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -86,40 +93,71 @@ struct Window {
     }
 };
 
-void LongLineCost(benchmark::State& state) {
-    const QString line = LongLine(int(state.range(0)), state.range(1) != 0);
-    std::vector<double> open, type, plainOpen, plainType;
+// Opens `text` and types twice at the start, in the middle and at the end.
+struct Costs {
+    std::vector<double> Open, Start, Middle, End;
+    void Measure(bool coloured, const QStringList& text) {
+        Window w(coloured);
+        Open.push_back(w.Open(text));
+        const int length = w.edit->document()->characterCount() - 1;
+        for (int i = 0; i < 2; ++i) {
+            Start.push_back(w.Type(40));
+            Middle.push_back(w.Type(length / 2));
+            End.push_back(w.Type(length));
+        }
+    }
+    void Report(benchmark::State& state, const std::string& prefix) const {
+        BenchWire::Report(state, prefix + "open_ms", Open);
+        BenchWire::Report(state, prefix + "key_start_ms", Start);
+        BenchWire::Report(state, prefix + "key_mid_ms", Middle);
+        BenchWire::Report(state, prefix + "key_end_ms", End);
+    }
+};
+
+void Run(benchmark::State& state, const QStringList& text, bool withPlain) {
+    Costs memo, plain;
+    withPlain = withPlain && qEnvironmentVariable("VORTAN_BENCH_PLAIN") != QStringLiteral("0");
     for (auto _ : state) {
         for (int r = 0; r < BenchWire::Repeats(5); ++r) {
-            {
-                Window w(true);
-                open.push_back(w.Open(line));
-                type.push_back(w.Type());
-                type.push_back(w.Type());
-            }
-            {
-                Window w(false);
-                plainOpen.push_back(w.Open(line));
-                plainType.push_back(w.Type());
-                plainType.push_back(w.Type());
-            }
+            memo.Measure(true, text);
+            if (withPlain) plain.Measure(false, text);
         }
-        state.SetIterationTime(BenchWire::Median(open) / 1000);
+        state.SetIterationTime(BenchWire::Median(memo.Open) / 1000);
     }
-    BenchWire::Report(state, "open_ms", open);
-    BenchWire::Report(state, "key_ms", type);
-    BenchWire::Report(state, "plain_open_ms", plainOpen);
-    BenchWire::Report(state, "plain_key_ms", plainType);
+    memo.Report(state, "");
+    if (withPlain) plain.Report(state, "plain_");
+}
+
+void LongLineCost(benchmark::State& state) {
+    const int bytes = int(state.range(0));
+    Run(state, {LongLine(bytes, state.range(1) != 0)}, bytes <= 1024 * 1024);
+}
+
+// An ordinary source of 2,000 lines of 80 columns.
+void ManyLinesCost(benchmark::State& state) {
+    QStringList lines;
+    for (int i = 0; i < state.range(0); ++i)
+        lines << SourceLine(i);
+    Run(state, lines, true);
 }
 
 BENCHMARK(LongLineCost)
     ->Name("Editor/LongLine")
     ->ArgNames({"bytes", "lf"})
     ->Args({64 * 1024, 1})
-    ->Args({64 * 1024, 0})
-    ->Args({256 * 1024, 1})
+    ->Args({100 * 1024, 1})
+    ->Args({100 * 1024, 0})
     ->Args({1024 * 1024, 1})
     ->Args({1024 * 1024, 0})
+    ->Args({10 * 1024 * 1024, 1})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ManyLinesCost)
+    ->Name("Editor/ManyLines")
+    ->ArgNames({"lines"})
+    ->Args({2000})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -73,6 +73,7 @@ private slots:
     void glyphRunsMatchLayoutDrawing();
     void longLineColoursWhereTheEditorPutsThem();
     void longLineCostsWhatIsShown();
+    void longLineMeasuredOncePerKey();
     void hotSpotClick();
     void onDrawHandler();
 };
@@ -437,6 +438,52 @@ void TestColorMemo::longLineCostsWhatIsShown() {
     });
     VERIFY_CMP(openMs, <, 3 * plainOpenMs + 300);
     VERIFY_CMP(keyMs, <, 3 * plainKeyMs + 100);
+}
+
+// Typing in a long line lays it out once, looking glyphs up without the full shaper, and
+// the caret and the paint reuse those glyphs. Before, each key shaped the whole line two or
+// three times with the full shaper: a key in a 1 MB line took about a second. The bound is
+// set against the same machine's time for one full-shaper layout of the line, so a loaded
+// machine slows both sides.
+void TestColorMemo::longLineMeasuredOncePerKey() {
+    QString line;
+    for (int i = 0; line.size() < 512 * 1024; ++i)
+        line += QStringLiteral("for b%1 = 1 to 9 : high 7 ' loop %2\n").arg(i % 14).arg(i);
+    Fixture f({line});
+    // Without rules the key costs the editor's own work only (the colour scan is measured by
+    // bench_longline), so a sanitizer build, which slows this program's code but not Qt's,
+    // keeps the same proportions.
+    f.memo->SetColorRules(DrawRules());
+    QVERIFY(f.memo->font().styleStrategy() & QFont::PreferNoShaping);
+    f.memo->setFocus();
+    f.memo->SetCaretOffset(int(line.size()) / 2);
+    f.memo->ensureCursorVisible();
+    f.Paint();
+    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
+
+    // Keys and layouts take turns, so a change in the machine's load meets both; the fastest
+    // of each counts.
+    QFont shaped = f.memo->font();
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    QElapsedTimer clock;
+    qint64 keyMs = std::numeric_limits<qint64>::max();
+    qint64 layoutMs = keyMs;
+    for (int i = 0; i < 4; ++i) {
+        clock.start();
+        QTest::keyClick(f.memo, Qt::Key_X);
+        f.Paint();
+        keyMs = qMin(keyMs, clock.elapsed());
+        clock.start();
+        QTextLayout whole(f.memo->document()->firstBlock().text(), shaped);
+        whole.beginLayout();
+        whole.createLine();
+        whole.endLayout();
+        layoutMs = qMin(layoutMs, clock.elapsed());
+    }
+    QCOMPARE(f.memo->CurrentColumn(), int(line.size()) / 2 + 4);
+    QVERIFY(f.memo->document()->firstBlock().layout()->cacheEnabled());
+    // About 0.4 now; before, at least two full-shaper layouts of the line.
+    VERIFY_CMP(keyMs, <, layoutMs);
 }
 
 void TestColorMemo::hotSpotClick() {

@@ -3,6 +3,7 @@
 #include "support/verifycmp.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -206,6 +207,25 @@ private slots:
         offeredDevices.sort();
         QCOMPARE(offeredDevices, devices);
         QVERIFY(!offered.contains("/dev/tty"));
+    }
+
+    // docs/fuzzing.md tells which fuzz target reads what: its table names every program of
+    // fuzz/ (fuzz_NAME.cpp), and nothing that is not there.
+    void fuzzingDocListsEveryTarget() {
+        QStringList programs = QDir(QStringLiteral(VORTAN_SOURCE_DIR "/fuzz"))
+                                   .entryList({QStringLiteral("fuzz_*.cpp")}, QDir::Files);
+        programs.replaceInStrings(QStringLiteral(".cpp"), QString());
+        QFile doc(QStringLiteral(VORTAN_SOURCE_DIR "/docs/fuzzing.md"));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        static const QRegularExpression row(QStringLiteral("^\\| `(fuzz_[a-z0-9_]+)` \\|"),
+                                            QRegularExpression::MultilineOption);
+        QStringList listed;
+        for (auto it = row.globalMatch(QString::fromUtf8(doc.readAll())); it.hasNext();)
+            listed << it.next().captured(1);
+        QVERIFY(!programs.isEmpty());
+        programs.sort();
+        listed.sort();
+        QCOMPARE(listed, programs);
     }
 
 private:

@@ -66,6 +66,9 @@ ColorMemo::ColorMemo(QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     SetFixedFont(13);
     connect(this, &QPlainTextEdit::textChanged, this, &ColorMemo::Change);
+    // Sent before the editor lays the changed lines out again.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int from, int, int added) { KeepLongLineGlyphs(from, added); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Invalidate(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (m_redrawAlways) Invalidate();
@@ -99,6 +102,10 @@ void ColorMemo::SetFixedFont(int pixelHeight) {
     QFont f(QStringLiteral("Courier New"));
     f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     f.setStyleHint(QFont::TypeWriter);
+    // The text is single-byte Western text in a fixed-pitch face: no ligatures, no kerning,
+    // so glyphs are looked up and measured directly instead of running the full shaper,
+    // which made laying out a long line several times dearer (the places come out the same).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     f.setPixelSize(pixelHeight);
     setFont(f);
     Invalidate();
@@ -185,6 +192,17 @@ void ColorMemo::SetCaretOffset(int offset) {
     QTextCursor c = textCursor();
     c.setPosition(Map().Position(offset));
     setTextCursor(c);
+}
+
+void ColorMemo::KeepLongLineGlyphs(int from, int added) {
+    // The editor lays a changed line out whole, then drops the glyphs it measured; the caret,
+    // the scroll to it and the paint that follow measured the line whole again. A long line
+    // keeps its glyphs until its next change instead: one measuring per edit.
+    const QTextBlock last = document()->findBlock(from + added);
+    for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+        if (b.length() > kLongLine) b.layout()->setCacheEnabled(true);
+        if (b == last) break;
+    }
 }
 
 // --- rules

@@ -120,6 +120,8 @@ private:
     void Change();
     void Scan(bool onlyCurrentLine);
     void Invalidate();
+    // Lets the long lines among those changed from `from` keep their shaped glyphs.
+    void KeepLongLineGlyphs(int from, int added);
     LineMap Map() const { return LineMap(*m_docLines); }
     // The block holding the selection start.
     QTextBlock CurrentBlock() const;
