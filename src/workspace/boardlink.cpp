@@ -22,8 +22,7 @@ QString ComName(int i) {
 BoardLink::BoardLink(const QString& dirPrograma, Dialogs& dialogs, WorkspaceView& view,
                      Settings& settings, const TargetModel& target, CommandRunner& runner)
     : m_dirPrograma(dirPrograma), m_dialogs(dialogs), m_view(view), m_settings(settings),
-      m_target(target), m_runner(runner), m_port(std::make_unique<SerialPort>()),
-      m_reset(*m_port) {
+      m_target(target), m_runner(runner), m_port(std::make_unique<SerialPort>()), m_reset(*m_port) {
     m_port->SetPortMap(&m_settings);
     QObject::connect(&m_reset, &ResetState::Changed,
                      [this](bool released) { m_view.ShowResetReleased(released); });

@@ -1,5 +1,7 @@
 #include "board/ui/frmterminal.h"
 
+#include "common/ui/commandtable.h"
+
 #include "board/resetstate.h"
 #include "board/serialport.h"
 #include "board/terminaltext.h"
@@ -7,6 +9,7 @@
 #include "board/ui/terminalplot.h"
 #include "common/cp1252.h"
 #include "common/dialogs.h"
+#include "common/ui/commandtable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +28,6 @@
 #include <QToolButton>
 
 #include <functional>
-#include <optional>
 
 namespace {
 constexpr int kWidth = 620;
@@ -59,55 +61,81 @@ frmTerminal::frmTerminal(SerialPort& port, ResetState& reset, Dialogs* dialogs, 
 }
 
 void frmTerminal::CreateToolButtons() {
-    // Every tool button of the row: its object name, its hint (icon buttons) or text, its
-    // place, and what a click does. The reset, clear and end buttons show an icon; the tools
-    // beside the plain terminal show their text.
-    struct Tool {
-        QToolButton** member;
-        const char* name;
-        QString text;
-        std::optional<QStyle::StandardPixmap> icon;
-        int left;
-        int width;
-        bool checkable;
-        void (frmTerminal::*click)();
-    };
-    const Tool tools[] = {
-        {&m_resetOnButton, "cmdResetOn", QStringLiteral("Libera Reset"), QStyle::SP_MediaPlay, 8,
-         25, false, &frmTerminal::cmdResetOnClick},
-        {&m_resetOffButton, "cmdResetOff", QString::fromUtf8("Mantém em Reset"),
-         QStyle::SP_MediaStop, 32, 25, false, &frmTerminal::cmdResetOffClick},
-        {&m_clearButton, "SpeedButton1", QStringLiteral("Apaga"), QStyle::SP_DialogResetButton, 64,
-         25, false, &frmTerminal::SpeedButton1Click},
-        {&m_endButton, "cmdEnd", QStringLiteral("Fim"), QStyle::SP_DialogCloseButton, 216, 25,
-         false, &frmTerminal::cmdEndClick},
-        {&m_hexButton, "cmdHex", QStringLiteral("Hex"), std::nullopt, 250, 40, true,
-         &frmTerminal::cmdHexClick},
-        {&m_timeButton, "cmdHora", QStringLiteral("Hora"), std::nullopt, 293, 44, true, nullptr},
-        {&m_logButton, "cmdLog", QStringLiteral("Gravar log..."), std::nullopt, 340, 88, true,
-         &frmTerminal::cmdLogClick},
-        {&m_plotButton, "cmdGrafico", QString::fromUtf8("Gráfico"), std::nullopt, 431, 60, false,
-         &frmTerminal::cmdGraficoClick},
-        {&m_sendFileButton, "cmdEnviarArquivo", QStringLiteral("Enviar arquivo..."), std::nullopt,
-         494, 118, true, &frmTerminal::cmdEnviarArquivoClick},
-    };
-    for (const Tool& t : tools) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(t.name));
-        if (t.icon) {
-            b->setToolTip(t.text);
-            b->setIcon(style()->standardIcon(*t.icon));
-            b->setIconSize(QSize(20, 20));
-            b->setAutoRaise(true);
-        } else {
-            b->setText(t.text);
-        }
-        b->setCheckable(t.checkable);
-        b->setGeometry(t.left, 4, t.width, 25);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (t.click) connect(b, &QToolButton::clicked, this, t.click);
-        *t.member = b;
-    }
+    // The reset, clear and end buttons show an icon and their hint; the tools beside the plain
+    // terminal show their text.
+    const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
+    const QList<QToolButton*> b = CommandTable::AddButtons(
+        this, {
+                  {"cmdResetOn",
+                   QStringLiteral("Libera Reset"),
+                   icon(QStyle::SP_MediaPlay),
+                   {},
+                   8,
+                   [this] { cmdResetOnClick(); }},
+                  {"cmdResetOff",
+                   QString::fromUtf8("Mantém em Reset"),
+                   icon(QStyle::SP_MediaStop),
+                   {},
+                   32,
+                   [this] { cmdResetOffClick(); }},
+                  {"SpeedButton1",
+                   QStringLiteral("Apaga"),
+                   icon(QStyle::SP_DialogResetButton),
+                   {},
+                   64,
+                   [this] { SpeedButton1Click(); }},
+                  {"cmdEnd",
+                   QStringLiteral("Fim"),
+                   icon(QStyle::SP_DialogCloseButton),
+                   {},
+                   216,
+                   [this] { cmdEndClick(); }},
+                  {"cmdHex",
+                   {},
+                   {},
+                   QStringLiteral("Hex"),
+                   250,
+                   [this] { cmdHexClick(); },
+                   true,
+                   40,
+                   true},
+                  {"cmdHora", {}, {}, QStringLiteral("Hora"), 293, {}, true, 44, true},
+                  {"cmdLog",
+                   {},
+                   {},
+                   QStringLiteral("Gravar log..."),
+                   340,
+                   [this] { cmdLogClick(); },
+                   true,
+                   88,
+                   true},
+                  {"cmdGrafico",
+                   {},
+                   {},
+                   QString::fromUtf8("Gráfico"),
+                   431,
+                   [this] { cmdGraficoClick(); },
+                   true,
+                   60},
+                  {"cmdEnviarArquivo",
+                   {},
+                   {},
+                   QStringLiteral("Enviar arquivo..."),
+                   494,
+                   [this] { cmdEnviarArquivoClick(); },
+                   true,
+                   118,
+                   true},
+              });
+    m_resetOnButton = b[0];
+    m_resetOffButton = b[1];
+    m_clearButton = b[2];
+    m_endButton = b[3];
+    m_hexButton = b[4];
+    m_timeButton = b[5];
+    m_logButton = b[6];
+    m_plotButton = b[7];
+    m_sendFileButton = b[8];
     // "Hora" changes the view whichever way it is switched.
     connect(m_timeButton, &QToolButton::toggled, this, [this](bool on) { m_session.SetTimes(on); });
 

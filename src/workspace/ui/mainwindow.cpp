@@ -86,7 +86,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
             QApplication::restoreOverrideCursor();
     });
     m_editor->ApplySettings(m_work->Config().LineNumbers(), m_work->Config().EditorFontSize());
-    connect(m_editor, &EditorPane::SourceChanged, this, [this] { m_work->Document().SourceChanged(); });
+    connect(m_editor, &EditorPane::SourceChanged, this,
+            [this] { m_work->Document().SourceChanged(); });
     connect(m_editor, &EditorPane::CaretLineChanged, this,
             [this](int line) { ShowStatus(QStringLiteral("Linha %1").arg(line + 1)); });
     connect(m_editor, &EditorPane::FindBarToggled, this, &MainWindow::FormResize);
@@ -96,8 +97,8 @@ MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dial
             [this](int size) { m_work->Config().SetEditorFontSize(size); });
     connect(m_panels, &StatusPanels::TextChanged, this, &MainWindow::FormResize);
 
-    m_helpWindows =
-        new HelpWindows(this, m_dialogs, [this] { return IsVt1(m_work->Target().SelectedBoard()); });
+    m_helpWindows = new HelpWindows(this, m_dialogs,
+                                    [this] { return IsVt1(m_work->Target().SelectedBoard()); });
     // After the upgrade package has started, the program ends so the package can replace it.
     connect(m_helpWindows, &HelpWindows::EndProgramRequested, this, [this] { EndProgram(); });
     CreateMenus();
@@ -349,8 +350,8 @@ QSize MainWindow::OuterSize() const {
 
 void MainWindow::FormResize() {
     const QSize outer = OuterSize();
-    const FormLayout l = FormLayout::Compute(outer.width(), outer.height(), m_outputPaneShown,
-                                             m_panels->Needs());
+    const FormLayout l =
+        FormLayout::Compute(outer.width(), outer.height(), m_outputPaneShown, m_panels->Needs());
     m_editor->Place(l);
     m_panels->Place(l);
 }
