@@ -6,7 +6,7 @@
 
 #include "common/targetmodel.h"
 #include "sim/avrboard.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray eeprom = rest.mid(cut1, cut2 - cut1);
     const QByteArray boardFile = rest.mid(cut2, 24);
     const QDir dir(Fuzz::PrivateDir().path());
-    Fuzz::WriteFile(dir.filePath(SimulatedBoard::FlashFile()), flash);
-    Fuzz::WriteFile(dir.filePath(SimulatedBoard::EepromFile()), eeprom);
-    Fuzz::WriteFile(dir.filePath(SimulatedBoard::BoardFile()), boardFile);
+    Fuzz::WriteFile(dir.filePath(InProcessBoard::FlashFile()), flash);
+    Fuzz::WriteFile(dir.filePath(InProcessBoard::EepromFile()), eeprom);
+    Fuzz::WriteFile(dir.filePath(InProcessBoard::BoardFile()), boardFile);
 
-    const Board stored = SimulatedBoard::StoredBoard(dir.path());
+    const Board stored = InProcessBoard::StoredBoard(dir.path());
     Fuzz::Require(IsAvr(stored), "the stored board is an AVR board");
     {
-        SimulatedBoard sim(chip.board, dir.path());
+        InProcessBoard sim(chip.board, dir.path());
         const QByteArray f = sim.Avr()->Flash();
         const QByteArray e = sim.Avr()->Eeprom();
         Fuzz::Require(f.size() <= chip.flash && e.size() <= chip.eeprom,

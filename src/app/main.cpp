@@ -1,7 +1,7 @@
 #include "common/programdir.h"
 #include "common/qttranslations.h"
 #include "help/ui/frmabout.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 #include "workspace/startargs.h"
 #include "workspace/ui/mainwindow.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     splash.BeginSplash();
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vortan"), builtInIcon));
     // "Placa simulada" keeps its memories in the program directory, as vortan-cli --port sim.
-    InProcessSimulator simulator(dirPrograma);
+    InProcessBoardProvider simulator(dirPrograma);
     MainWindow window(dirPrograma, args.DebugMode, nullptr, nullptr, &simulator);
     splash.EndSplash();
     window.show();

@@ -5,7 +5,7 @@
 #include "cli/cliview.h"
 #include "cli/simport.h"
 #include "common/target.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 #include "workspace/workspace.h"
 
 #include <QString>
@@ -62,7 +62,7 @@ struct BoardSession {
     QTextStream& Err;
     const BuildInput& In;
     // "--port sim": the board, which outlives the workspace's port.
-    std::unique_ptr<SimulatedBoard> Sim;
+    std::unique_ptr<InProcessBoard> Sim;
     CliView View;
     Workspace Work;
     std::optional<CommandRunner::FolderHold> Hold;

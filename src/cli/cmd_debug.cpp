@@ -5,7 +5,7 @@
 #include "board/vt1debugloop.h"
 #include "cli/simport.h"
 #include "common/settings.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,7 +73,7 @@ int Debug(const Options& o, QTextStream& out, QTextStream& err) {
     if (!ok || count < 0) return Usage(err, QStringLiteral("--count espera um número de pacotes"));
 
     Settings settings(Settings::PathIn(o.dir));
-    std::unique_ptr<SimulatedBoard> sim;
+    std::unique_ptr<InProcessBoard> sim;
     SerialPort port;
     port.SetPortMap(&settings);
     UsePort(port, portName, Board::VT1, o.dir, sim);

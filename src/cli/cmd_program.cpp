@@ -7,7 +7,7 @@
 #include "common/sourcefile.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 #include <QDir>
 #include <QFileInfo>

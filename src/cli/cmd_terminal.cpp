@@ -8,7 +8,7 @@
 #include "common/safewrite.h"
 #include "common/settings.h"
 #include "common/vortanerror.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -38,7 +38,7 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
     if (logPath.isEmpty() && (hex || times))
         return Usage(err, QStringLiteral("--timestamps e --hex valem para o --log"));
     Settings settings(Settings::PathIn(o.dir));
-    std::unique_ptr<SimulatedBoard> sim;
+    std::unique_ptr<InProcessBoard> sim;
     SerialPort port;
     ResetState reset(port);
     // The terminal window's session, its text handed on as each read comes.
@@ -50,7 +50,7 @@ int Terminal(const Options& o, QTextStream& out, QTextStream& err) {
         return kFileOrPort;
     }
     port.SetPortMap(&settings);
-    UsePort(port, portName, SimulatedBoard::StoredBoard(o.dir), o.dir, sim);
+    UsePort(port, portName, InProcessBoard::StoredBoard(o.dir), o.dir, sim);
     session.SelectRate(rateIndex);
 
     QEventLoop loop;

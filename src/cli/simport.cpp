@@ -3,7 +3,7 @@
 #include "board/portbackend.h"
 #include "board/serialport.h"
 #include "cli/cli.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,19 +48,19 @@ int CheckPortName(const QString& portName, QTextStream& err, QString* use) {
 }
 
 void UsePort(SerialPort& port, const QString& portName, Board board, const QString& dir,
-             std::unique_ptr<SimulatedBoard>& holder) {
+             std::unique_ptr<InProcessBoard>& holder) {
     if (!IsSimPort(portName)) {
         port.SetPortName(portName);
         return;
     }
-    holder = std::make_unique<SimulatedBoard>(board, dir);
-    SimulatedBoard* sim = holder.get();
+    holder = std::make_unique<InProcessBoard>(board, dir);
+    InProcessBoard* sim = holder.get();
     // A program that crashes on the simulated chip says why, as the IDE's pins window does.
     if (AvrCore* core = sim->Core())
         QObject::connect(core, &AvrCore::Crashed, core,
                          [](const QString& reason) { QTextStream(stderr) << reason << Qt::endl; });
     port.SetBackendFactory([sim] { return sim->MakeBackend(); });
-    port.SetPortName(SimulatedBoard::DeviceName());
+    port.SetPortName(InProcessBoard::DeviceName());
 }
 
 } // namespace Cli

@@ -8,7 +8,7 @@
 #include <memory>
 
 class SerialPort;
-class SimulatedBoard;
+class InProcessBoard;
 
 namespace Cli {
 
@@ -27,6 +27,6 @@ int CheckPortName(const QString& portName, QTextStream& err, QString* use);
 // Names the port; for "sim" puts a simulated board of kind `board` behind it, kept alive by
 // `holder` (which must outlive the port's use), storing its memories in `dir`.
 void UsePort(SerialPort& port, const QString& portName, Board board, const QString& dir,
-             std::unique_ptr<SimulatedBoard>& holder);
+             std::unique_ptr<InProcessBoard>& holder);
 
 } // namespace Cli

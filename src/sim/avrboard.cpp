@@ -31,7 +31,7 @@ int DataBytes(quint8 command) {
 } // namespace
 
 AvrBoard::AvrBoard(const AvrBoardOptions& options, QObject* parent)
-    : SimBoard(parent), m_opt(options) {
+    : SerialBoardModel(parent), m_opt(options) {
     m_clock.start();
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -77,7 +77,7 @@ void AvrBoard::Problem(const QString& text) {
 }
 
 void AvrBoard::SetLines(bool dtr, bool rts) {
-    SimBoard::SetLines(dtr, rts);
+    SerialBoardModel::SetLines(dtr, rts);
     m_linesSeen = true;
     m_lineChanges.append({dtr, rts, m_clock.elapsed()});
     const bool held = !(dtr && rts);
@@ -141,7 +141,7 @@ void AvrBoard::SetImages(const QByteArray& flash, const QByteArray& eeprom) {
 }
 
 void AvrBoard::SetRate(int baud) {
-    SimBoard::SetRate(baud);
+    SerialBoardModel::SetRate(baud);
     if (m_core) m_core->SetHostRate(baud);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/simboard.h"
+#include "sim/serialboardmodel.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ struct AvrBoardOptions {
 //
 // On a pseudo-terminal the modem lines are not seen: there a 0x54 that follows a quiet line
 // (nothing received for a moment, as after the host's reset pause) starts the boot loader.
-class AvrBoard : public SimBoard {
+class AvrBoard : public SerialBoardModel {
     Q_OBJECT
 public:
     enum class State { Reset, Running, Boot };

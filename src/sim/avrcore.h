@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/boardsimulator.h"
+#include "board/simulatedboardprovider.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,7 +21,7 @@ public:
     static constexpr quint32 kDefaultClockHz = 8000000;
 
     // Ports B, C and D.
-    using Pins = BoardSimulator::Pins;
+    using Pins = SimulatedBoardProvider::Pins;
 
     // Statistics for the benchmark: cycles simulated, simulated time and wall time since the
     // program last started.

@@ -1,5 +1,5 @@
 #include "sim/ptylink.h"
-#include "sim/simboard.h"
+#include "sim/serialboardmodel.h"
 
 #include <cerrno>
 #include <ctime>
@@ -62,7 +62,7 @@ QString PtyLink::Lateness::Text() const {
         .arg(maxNs / 1000);
 }
 
-PtyLink::PtyLink(SimBoard* board, bool wireTime, QObject* parent)
+PtyLink::PtyLink(SerialBoardModel* board, bool wireTime, QObject* parent)
     : QObject(parent), m_board(board), m_wireTime(wireTime) {}
 
 PtyLink::~PtyLink() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/simboard.h"
+#include "sim/serialboardmodel.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -32,10 +32,10 @@
 // The host's flush of its receive queue (the pty's trace of a reset) also drops what the
 // board sent before it heard of the flush, wherever it waits: nothing from before a reset
 // reaches the host after it.
-class PtyLink : public QObject, public SimBoard::Link {
+class PtyLink : public QObject, public SerialBoardModel::Link {
     Q_OBJECT
 public:
-    explicit PtyLink(SimBoard* board, bool wireTime, QObject* parent = nullptr);
+    explicit PtyLink(SerialBoardModel* board, bool wireTime, QObject* parent = nullptr);
     ~PtyLink() override;
 
     // Opens the pty; false with errno set on failure.
@@ -77,7 +77,7 @@ private:
     void SendLoop();
     int CurrentRate() const;
 
-    SimBoard* m_board;
+    SerialBoardModel* m_board;
     bool m_wireTime;
     int m_master = -1;
     int m_slave = -1; // held open so the pty lives between the host's sessions

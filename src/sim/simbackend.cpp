@@ -4,7 +4,8 @@
 
 #include <cerrno>
 
-SimBackend::SimBackend(SimBoard* board, QObject* parent) : PortBackend(parent), m_board(board) {}
+SimBackend::SimBackend(SerialBoardModel* board, QObject* parent)
+    : PortBackend(parent), m_board(board) {}
 
 SimBackend::~SimBackend() {
     Close();

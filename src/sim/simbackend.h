@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/portbackend.h"
-#include "sim/simboard.h"
+#include "sim/serialboardmodel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,11 +10,11 @@
 // the board at once, the board's answers wait in an input queue, and ReadyRead comes from
 // the event loop as it would from a device. Nothing here depends on timing, so protocol
 // tests are fast and repeatable.
-class SimBackend : public PortBackend, private SimBoard::Link {
+class SimBackend : public PortBackend, private SerialBoardModel::Link {
     Q_OBJECT
 public:
     // The board is not owned; it outlives the backend.
-    explicit SimBackend(SimBoard* board, QObject* parent = nullptr);
+    explicit SimBackend(SerialBoardModel* board, QObject* parent = nullptr);
     ~SimBackend() override;
 
     bool Open(const QString& device) override;
@@ -39,7 +39,7 @@ private:
     void ToHost(const QByteArray& bytes) override;
     bool Lost();
 
-    SimBoard* m_board;
+    SerialBoardModel* m_board;
     QByteArray m_input;
     int m_rate = 4800;
     bool m_open = false;

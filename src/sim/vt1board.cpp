@@ -10,7 +10,7 @@ constexpr int kSilenceMs = 3000;
 } // namespace
 
 Vt1Board::Vt1Board(const Vt1BoardOptions& options, QObject* parent)
-    : SimBoard(parent), m_opt(options) {
+    : SerialBoardModel(parent), m_opt(options) {
     m_window.setSingleShot(true);
     m_silence.setSingleShot(true);
     connect(&m_window, &QTimer::timeout, this, [this] {
@@ -51,7 +51,7 @@ void Vt1Board::HostClosed() {
 }
 
 void Vt1Board::SetBreak(bool on) {
-    SimBoard::SetBreak(on);
+    SerialBoardModel::SetBreak(on);
     if (on) {
         // The board's boot code sees its receive line held low: a download is wanted.
         m_state = State::Announcing;

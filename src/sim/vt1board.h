@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/simboard.h"
+#include "sim/serialboardmodel.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -26,7 +26,7 @@ struct Vt1BoardOptions {
 
 // A VT1 board: boot-time handshake, echoed EEPROM transfer, and debug packets from the
 // running program.
-class Vt1Board : public SimBoard {
+class Vt1Board : public SerialBoardModel {
     Q_OBJECT
 public:
     explicit Vt1Board(const Vt1BoardOptions& options = {}, QObject* parent = nullptr);

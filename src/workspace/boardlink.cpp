@@ -1,10 +1,10 @@
 #include "workspace/boardlink.h"
 
-#include "board/boardsimulator.h"
 #include "board/portbackend.h"
 #include "board/portmap.h"
 #include "board/resetcontrol.h"
 #include "board/serialport.h"
+#include "board/simulatedboardprovider.h"
 #include "common/dialogs.h"
 #include "common/settings.h"
 #include "common/targetmodel.h"

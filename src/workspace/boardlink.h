@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class BoardSimulator;
+class SimulatedBoardProvider;
 class CommandRunner;
 class Dialogs;
 class SerialPort;
@@ -48,8 +48,8 @@ public:
     void SelectPort(int n);
     // The simulated board the application provides (not owned; null: none, the port menu
     // has no "Placa simulada").
-    void SetSimulator(BoardSimulator* simulator) { m_simulator = simulator; }
-    BoardSimulator* Simulator() const { return m_simulator; }
+    void SetSimulator(SimulatedBoardProvider* simulator) { m_simulator = simulator; }
+    SimulatedBoardProvider* Simulator() const { return m_simulator; }
     // "Placa simulada": the port reaches a simulated board of the selected kind.
     void SelectSimulatedBoard();
     bool SimulatedBoardSelected() const { return m_simulated; }
@@ -97,7 +97,7 @@ private:
     CommandRunner& m_runner;
     std::unique_ptr<SerialPort> m_port;
     ResetState m_reset;
-    BoardSimulator* m_simulator = nullptr;
+    SimulatedBoardProvider* m_simulator = nullptr;
     bool m_simulated = false;
     std::function<void()> m_boardChanged;
 };

@@ -90,7 +90,7 @@ class TestAvrProgram : public QObject {
     SimBackend* m_backend = nullptr;
     QList<int> m_pauses;
 
-    void Attach(SerialPort& port, SimBoard& board) {
+    void Attach(SerialPort& port, SerialBoardModel& board) {
         port.SetBackendFactory([this, &board] {
             auto b = std::make_unique<SimBackend>(&board);
             m_backend = b.get();

@@ -8,8 +8,8 @@
 #include "board/terminaltext.h"
 #include "board/vt1debug.h"
 #include "common/vortanerror.h"
+#include "sim/serialboardmodel.h"
 #include "sim/simbackend.h"
-#include "sim/simboard.h"
 #include "support/verifycmp.h"
 
 #include <QBuffer>
@@ -22,7 +22,7 @@ using Values = QList<Value>;
 
 namespace {
 // The board side of the line for the terminal session, driven by the test.
-class TalkingBoard : public SimBoard {
+class TalkingBoard : public SerialBoardModel {
 public:
     void Receive(quint8) override {}
     void Say(const QByteArray& bytes) { Send(bytes); }

@@ -26,12 +26,12 @@ constexpr int kSkipTest = ASYNC_SKIP_TEST;
 constexpr int kLowLatency = ASYNC_LOW_LATENCY;
 
 // Answers every byte with the byte plus one, and records the line changes it sees.
-class EchoBoard : public SimBoard {
+class EchoBoard : public SerialBoardModel {
 public:
     QList<QString> Lines;
     void Receive(quint8 b) override { Send(quint8(b + 1)); }
     void SetLines(bool dtr, bool rts) override {
-        SimBoard::SetLines(dtr, rts);
+        SerialBoardModel::SetLines(dtr, rts);
         Lines << QStringLiteral("%1%2").arg(dtr).arg(rts);
     }
     void Say(const QByteArray& bytes) { Send(bytes); }

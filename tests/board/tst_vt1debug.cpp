@@ -17,7 +17,7 @@
 namespace {
 
 // The board side of the line, driven by the test.
-class TalkBoard : public SimBoard {
+class TalkBoard : public SerialBoardModel {
 public:
     int Opens = 0;
     void HostOpened() override { ++Opens; }

@@ -15,7 +15,7 @@ namespace {
 
 // A board whose handshake bytes are scripted: what it says when break starts and when it
 // ends, and how it echoes (an echo can be dropped at one offset).
-class ScriptBoard : public SimBoard {
+class ScriptBoard : public SerialBoardModel {
 public:
     QByteArray OnBreak, OnBreakEnd;
     int BreakStarts = 0;
@@ -24,7 +24,7 @@ public:
     std::function<void(int)> OnImageByte;
 
     void SetBreak(bool on) override {
-        SimBoard::SetBreak(on);
+        SerialBoardModel::SetBreak(on);
         if (on) {
             ++BreakStarts;
             Send(OnBreak);
@@ -64,7 +64,7 @@ class TestVt1Download : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
-    void Attach(SerialPort& port, SimBoard& board) {
+    void Attach(SerialPort& port, SerialBoardModel& board) {
         port.SetBackendFactory([this, &board] {
             auto b = std::make_unique<SimBackend>(&board);
             m_backend = b.get();
@@ -202,7 +202,7 @@ private slots:
         script.OnBreak = QByteArray("\xF0\xF0\xA6\x22");
         script.DropEchoAt = dropAt;
         SerialPort port;
-        Attach(port, dropAt >= 0 ? static_cast<SimBoard&>(script) : vt1);
+        Attach(port, dropAt >= 0 ? static_cast<SerialBoardModel&>(script) : vt1);
         SerialTestHost host;
         const auto out = Run(host, port);
         const int at = dropAt >= 0 ? dropAt : corruptAt;
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(port.Rate(), br4800);
         QCOMPARE(host.PortStatus(), QStringLiteral(" Firmware versão 2.2"));
         // Nothing below the failing offset was sent.
-        const SimBoard& board = dropAt >= 0 ? static_cast<SimBoard&>(script) : vt1;
+        const SerialBoardModel& board = dropAt >= 0 ? static_cast<SerialBoardModel&>(script) : vt1;
         QCOMPARE(board.Received().size(), 1 + 256 - at);
     }
 

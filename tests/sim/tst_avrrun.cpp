@@ -3,8 +3,8 @@
 #include "board/serialport.h"
 #include "sim/avrboard.h"
 #include "sim/avrcore.h"
+#include "sim/inprocessboard.h"
 #include "sim/simbackend.h"
-#include "sim/simulatedboard.h"
 #include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/serialtesthost.h"
@@ -260,7 +260,7 @@ private slots:
         ResetControl::Hold(b.port, true);
         // Held in reset, the chip drives no pin: each reads as an input, not as the last
         // level the program left on it.
-        for (const BoardSimulator::PortPins& port : b.core.CurrentPins())
+        for (const SimulatedBoardProvider::PortPins& port : b.core.CurrentPins())
             QCOMPARE(port.ddr, quint8(0));
         const AvrCore::Pins before = b.core.CurrentPins();
         QTest::qWait(300);
@@ -275,7 +275,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("size"); // -1: a pipe
         QTest::addColumn<bool>("loaded");
-        const QString flash = SimulatedBoard::FlashFile(), eeprom = SimulatedBoard::EepromFile();
+        const QString flash = InProcessBoard::FlashFile(), eeprom = InProcessBoard::EepromFile();
         QTest::newRow("M8 flash, whole chip") << int(Board::M8) << flash << 8192 << true;
         QTest::newRow("M8 flash, a byte more") << int(Board::M8) << flash << 8193 << false;
         QTest::newRow("M32 flash, whole chip") << int(Board::M32) << flash << 32768 << true;
@@ -296,9 +296,9 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         else
             QVERIFY(TestFiles::Write(path, QByteArray(size, '\x5a')));
-        const SimulatedBoard sim(Board(board), dir.path());
+        const InProcessBoard sim(Board(board), dir.path());
         const QByteArray memory =
-            file == SimulatedBoard::FlashFile() ? sim.Avr()->Flash() : sim.Avr()->Eeprom();
+            file == InProcessBoard::FlashFile() ? sim.Avr()->Flash() : sim.Avr()->Eeprom();
         QCOMPARE(!memory.isEmpty(), loaded);
     }
 

@@ -2,7 +2,7 @@
 #include "board/ui/frmplaca.h"
 #include "board/ui/frmterminal.h"
 #include "editor/ui/colormemo.h"
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 #include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/scripteddialogs.h"
@@ -27,12 +27,12 @@ class TestSimulatedBoard : public QObject {
 
     std::unique_ptr<AvrToolDir> m_dir;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<InProcessSimulator> m_sim;
+    std::unique_ptr<InProcessBoardProvider> m_sim;
     std::unique_ptr<MainWindow> m_window;
 
     void MakeWindow() {
         m_window.reset();
-        m_sim = std::make_unique<InProcessSimulator>(m_dir->Path());
+        m_sim = std::make_unique<InProcessBoardProvider>(m_dir->Path());
         m_window =
             std::make_unique<MainWindow>(m_dir->Path(), false, &m_dialogs, nullptr, m_sim.get());
         m_window->show();
@@ -153,8 +153,8 @@ private slots:
 
     // A program that crashed says why in the pins window, until the reset is held.
     void crashReasonInThePinsWindow() {
-        m_dir->Write(SimulatedBoard::FlashFile(), QByteArray("\x01\x00", 2));
-        m_dir->Write(SimulatedBoard::BoardFile(), "M8");
+        m_dir->Write(InProcessBoard::FlashFile(), QByteArray("\x01\x00", 2));
+        m_dir->Write(InProcessBoard::BoardFile(), "M8");
         MainWindow& w = SimulatedM8();
         frmPlaca& placa = *TopLevelPart<frmPlaca>("frmPlaca");
         w.cmdResetOnClick();

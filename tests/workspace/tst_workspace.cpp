@@ -1,8 +1,8 @@
 // The workspace without a window: start-up, the exit questions, the target that decides
 // whether the image is still built, and the build command from F9 to the marked error line.
-#include "board/boardsimulator.h"
 #include "board/portbackend.h"
 #include "board/serialport.h"
+#include "board/simulatedboardprovider.h"
 #include "common/vortanerror.h"
 #include "support/avrtooldir.h"
 #include "support/recentsourcefixture.h"
@@ -39,7 +39,7 @@ struct AvrFixture {
 };
 
 // A simulated board that is never opened: the port only names it.
-class IdleSimulator : public BoardSimulator {
+class IdleSimulator : public SimulatedBoardProvider {
 public:
     std::unique_ptr<PortBackend> Backend(Board) override { return nullptr; }
     bool ReadPins(Pins&) const override { return false; }

@@ -16,7 +16,7 @@ const char* const kPorts[] = {"PORTB", "PORTC", "PORTD"};
 // The rows of LEDs, painted from the window's last reading.
 class LedRows : public QWidget {
 public:
-    explicit LedRows(const BoardSimulator::Pins* pins, QWidget* parent)
+    explicit LedRows(const SimulatedBoardProvider::Pins* pins, QWidget* parent)
         : QWidget(parent), m_pins(pins) {
         setFixedSize(kLabel + 8 * kCell + 8, 20 + 3 * kRow);
     }
@@ -30,7 +30,7 @@ protected:
             p.drawText(QRect(kLabel + (7 - bit) * kCell, 0, kCell, 18), Qt::AlignCenter,
                        QString::number(bit));
         for (int row = 0; row < 3; ++row) {
-            const BoardSimulator::PortPins& port = (*m_pins)[size_t(row)];
+            const SimulatedBoardProvider::PortPins& port = (*m_pins)[size_t(row)];
             const int top = 20 + row * kRow;
             p.setPen(palette().color(QPalette::WindowText));
             p.drawText(QRect(0, top, kLabel, 22), Qt::AlignVCenter | Qt::AlignLeft,
@@ -53,12 +53,12 @@ protected:
     }
 
 private:
-    const BoardSimulator::Pins* m_pins;
+    const SimulatedBoardProvider::Pins* m_pins;
 };
 
 } // namespace
 
-frmPlaca::frmPlaca(BoardSimulator* simulator, QWidget* parent)
+frmPlaca::frmPlaca(SimulatedBoardProvider* simulator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_simulator(simulator) {
     setObjectName(QStringLiteral("frmPlaca"));
     setWindowTitle(QStringLiteral("Placa simulada"));
@@ -86,7 +86,7 @@ frmPlaca::frmPlaca(BoardSimulator* simulator, QWidget* parent)
 }
 
 void frmPlaca::Refresh() {
-    BoardSimulator::Pins pins{};
+    SimulatedBoardProvider::Pins pins{};
     m_simulator->ReadPins(pins);
     const bool running = m_simulator->Running();
     // A crashed program says why it stopped.
@@ -95,7 +95,8 @@ void frmPlaca::Refresh() {
                            : crash.isEmpty()
                                ? QStringLiteral("Programa parado (reset ou sem programa)")
                                : crash;
-    const auto same = [](const BoardSimulator::PortPins& a, const BoardSimulator::PortPins& b) {
+    const auto same = [](const SimulatedBoardProvider::PortPins& a,
+                         const SimulatedBoardProvider::PortPins& b) {
         return a.ddr == b.ddr && a.latch == b.latch && a.level == b.level;
     };
     const bool changed = !same(pins[0], m_pins[0]) || !same(pins[1], m_pins[1]) ||

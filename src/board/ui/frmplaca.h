@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/boardsimulator.h"
+#include "board/simulatedboardprovider.h"
 
 #include <QWidget>
 
@@ -17,10 +17,10 @@ class frmPlaca : public QWidget {
 public:
     static constexpr int kRefreshMs = 33;
 
-    explicit frmPlaca(BoardSimulator* simulator, QWidget* parent = nullptr);
+    explicit frmPlaca(SimulatedBoardProvider* simulator, QWidget* parent = nullptr);
 
     // What the window shows now (the last pins read).
-    const BoardSimulator::Pins& ShownPins() const { return m_pins; }
+    const SimulatedBoardProvider::Pins& ShownPins() const { return m_pins; }
 
     // Reads the pins once (the timer does it while the window is shown).
     void Refresh();
@@ -30,8 +30,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    BoardSimulator* m_simulator;
-    BoardSimulator::Pins m_pins{};
+    SimulatedBoardProvider* m_simulator;
+    SimulatedBoardProvider::Pins m_pins{};
     bool m_running = false;
     QTimer* m_timer = nullptr;
     QLabel* m_state = nullptr;      // lblEstado: running or stopped

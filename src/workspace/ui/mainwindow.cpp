@@ -58,7 +58,7 @@ QString Tip(const char* tip, const QKeySequence& key = {}) {
 } // namespace
 
 MainWindow::MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs,
-                       QWidget* parent, BoardSimulator* simulator)
+                       QWidget* parent, SimulatedBoardProvider* simulator)
     : QMainWindow(parent) {
     if (dialogs) {
         m_dialogs = dialogs;

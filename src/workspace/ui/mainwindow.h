@@ -12,7 +12,7 @@
 #include <memory>
 
 class Dialogs;
-class BoardSimulator;
+class SimulatedBoardProvider;
 class HelpWindows;
 class frmDebug;
 class frmErro;
@@ -35,7 +35,7 @@ public:
     // questions and notices go; null shows real dialogs. simulator: the simulated board the
     // port menu offers as "Placa simulada" (not owned; null: no such item).
     MainWindow(const QString& dirPrograma, bool debugMode, Dialogs* dialogs = nullptr,
-               QWidget* parent = nullptr, BoardSimulator* simulator = nullptr);
+               QWidget* parent = nullptr, SimulatedBoardProvider* simulator = nullptr);
     ~MainWindow() override;
 
     Workspace& Work() { return *m_work; }

@@ -1,4 +1,4 @@
-#include "sim/simulatedboard.h"
+#include "sim/inprocessboard.h"
 
 #include "common/ownfile.h"
 #include "common/safewrite.h"
@@ -69,18 +69,18 @@ constexpr qint64 kMaxBoardFileBytes = 16;
 
 } // namespace
 
-QString SimulatedBoard::DeviceName() {
+QString InProcessBoard::DeviceName() {
     return QStringLiteral("/placa-simulada");
 }
 
-Board SimulatedBoard::StoredBoard(const QString& storeDir) {
+Board InProcessBoard::StoredBoard(const QString& storeDir) {
     const Board b = TargetModel::BoardFromTipo(
         QString::fromLatin1(ReadAll(QDir(storeDir).filePath(BoardFile()), kMaxBoardFileBytes))
             .trimmed());
     return IsAvr(b) ? b : Board::M8;
 }
 
-SimulatedBoard::SimulatedBoard(Board board, const QString& storeDir, QObject* parent)
+InProcessBoard::InProcessBoard(Board board, const QString& storeDir, QObject* parent)
     : QObject(parent), m_kind(board), m_store(storeDir) {
     if (!IsAvr(board)) {
         Vt1BoardOptions o;
@@ -102,13 +102,13 @@ SimulatedBoard::SimulatedBoard(Board board, const QString& storeDir, QObject* pa
         const MemorySizes sizes = SizesOf(board);
         m_avr->SetImages(ReadAll(dir.filePath(FlashFile()), sizes.Flash),
                          ReadAll(dir.filePath(EepromFile()), sizes.Eeprom));
-        connect(m_avr, &AvrBoard::SessionEnded, this, &SimulatedBoard::Save);
-        connect(m_core.get(), &AvrCore::MemoryWritten, this, &SimulatedBoard::SaveWritten);
+        connect(m_avr, &AvrBoard::SessionEnded, this, &InProcessBoard::Save);
+        connect(m_core.get(), &AvrCore::MemoryWritten, this, &InProcessBoard::SaveWritten);
     }
     m_avr->SetCore(m_core.get());
 }
 
-SimulatedBoard::~SimulatedBoard() {
+InProcessBoard::~InProcessBoard() {
     // The chip's thread stops before the board that receives its bytes goes; what the program
     // wrote last is kept, though its notice may not have arrived yet.
     if (m_core) {
@@ -118,11 +118,11 @@ SimulatedBoard::~SimulatedBoard() {
     m_core.reset();
 }
 
-void SimulatedBoard::Save() {
+void InProcessBoard::Save() {
     SaveImages(m_avr->Flash(), m_avr->Eeprom());
 }
 
-void SimulatedBoard::SaveWritten() {
+void InProcessBoard::SaveWritten() {
     QByteArray flash, eeprom;
     quint64 writes = 0;
     if (!m_core->WrittenMemories(&flash, &eeprom, &writes) || writes == m_savedWrites) return;
@@ -130,7 +130,7 @@ void SimulatedBoard::SaveWritten() {
     SaveImages(Trimmed(flash, 2), Trimmed(eeprom, 1));
 }
 
-void SimulatedBoard::SaveImages(const QByteArray& flash, const QByteArray& eeprom) {
+void InProcessBoard::SaveImages(const QByteArray& flash, const QByteArray& eeprom) {
     const QDir dir(m_store);
     const auto keep = [&](const QString& name, const QByteArray& data) {
         if (!WriteAll(dir.filePath(name), data) && m_saveError.isEmpty())
@@ -141,35 +141,35 @@ void SimulatedBoard::SaveImages(const QByteArray& flash, const QByteArray& eepro
     keep(BoardFile(), TargetModel::TipoValue(m_kind).toLatin1());
 }
 
-std::unique_ptr<PortBackend> SimulatedBoard::MakeBackend() {
+std::unique_ptr<PortBackend> InProcessBoard::MakeBackend() {
     return std::make_unique<SimBackend>(m_board.get());
 }
 
-bool SimulatedBoard::Serves(Board board) const {
+bool InProcessBoard::Serves(Board board) const {
     return IsAvr(m_kind) ? board == m_kind : !IsAvr(board);
 }
 
-std::unique_ptr<PortBackend> InProcessSimulator::Backend(Board board) {
+std::unique_ptr<PortBackend> InProcessBoardProvider::Backend(Board board) {
     // The port is closed whenever it asks for a backend, so the old board has no host.
     if (!m_board || !m_board->Serves(board))
-        m_board = std::make_unique<SimulatedBoard>(board, m_store);
+        m_board = std::make_unique<InProcessBoard>(board, m_store);
     return m_board->MakeBackend();
 }
 
-bool InProcessSimulator::ReadPins(Pins& pins) const {
+bool InProcessBoardProvider::ReadPins(Pins& pins) const {
     if (!m_board || !m_board->Core()) return false;
     pins = m_board->Core()->CurrentPins();
     return true;
 }
 
-bool InProcessSimulator::Running() const {
+bool InProcessBoardProvider::Running() const {
     return m_board && m_board->Core() && m_board->Core()->Running();
 }
 
-QString InProcessSimulator::CrashReason() const {
+QString InProcessBoardProvider::CrashReason() const {
     return m_board && m_board->Core() ? m_board->Core()->CrashReason() : QString();
 }
 
-void InProcessSimulator::PressReset() {
+void InProcessBoardProvider::PressReset() {
     if (m_board && m_board->Avr()) m_board->Avr()->PressReset();
 }

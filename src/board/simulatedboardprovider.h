@@ -13,7 +13,7 @@ class PortBackend;
 // A simulated board inside the program, for the port "Placa simulada": the application
 // provides it (the core layers know only this interface), the workspace puts it behind the
 // serial port, and its window shows the AVR chip's pins.
-class BoardSimulator {
+class SimulatedBoardProvider {
 public:
     // One I/O port of the chip: direction (1 = output), output latch, pin levels.
     struct PortPins {
@@ -25,7 +25,7 @@ public:
     // Ports B, C and D.
     using Pins = std::array<PortPins, 3>;
 
-    virtual ~BoardSimulator() = default;
+    virtual ~SimulatedBoardProvider() = default;
 
     // A backend reaching the simulated board of this kind; a board of another kind than the
     // last one replaces it.

@@ -8,7 +8,7 @@
 // lines, the break condition, the bit rate) and the bytes it sends back. The same boards run
 // inside the process behind the port service (SimBackend, for tests) and on a
 // pseudo-terminal (vortan-board-sim).
-class SimBoard : public QObject {
+class SerialBoardModel : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/boardsimulator.h"
+#include "board/simulatedboardprovider.h"
 #include "common/target.h"
 #include "sim/avrcore.h"
 
@@ -11,14 +11,14 @@
 
 class AvrBoard;
 class PortBackend;
-class SimBoard;
+class SerialBoardModel;
 
 // The in-process simulated board behind the port "Placa simulada" (IDE) and `--port sim`
 // (CLI): for the VT1 boards the VT1 simulator, for the AVR boards the boot loader with the
 // simulated chip that runs what it received. With a store directory the AVR board keeps its
 // flash and EEPROM there between runs, as a real board keeps them when unplugged: what the
 // boot loader received and what the running program writes into them.
-class SimulatedBoard : public QObject {
+class InProcessBoard : public QObject {
     Q_OBJECT
 public:
     // The device name the port shows for it (it is never opened as a file).
@@ -30,15 +30,15 @@ public:
     // The board last programmed into the store (M8 when none was).
     static Board StoredBoard(const QString& storeDir);
 
-    explicit SimulatedBoard(Board board, const QString& storeDir = {}, QObject* parent = nullptr);
-    ~SimulatedBoard() override;
+    explicit InProcessBoard(Board board, const QString& storeDir = {}, QObject* parent = nullptr);
+    ~InProcessBoard() override;
 
     Board Kind() const { return m_kind; }
     // VT1 and VT1 LT share one simulator; each AVR board has its own chip.
     bool Serves(Board board) const;
     // A backend that reaches this board; the board outlives every backend made.
     std::unique_ptr<PortBackend> MakeBackend();
-    SimBoard* Sim() const { return m_board.get(); }
+    SerialBoardModel* Sim() const { return m_board.get(); }
     // The AVR board's chip (null for a VT1 board).
     AvrCore* Core() const { return m_core.get(); }
     AvrBoard* Avr() const { return m_avr; }
@@ -55,16 +55,16 @@ private:
     QString m_store;
     QString m_saveError;
     std::unique_ptr<AvrCore> m_core;
-    std::unique_ptr<SimBoard> m_board;
+    std::unique_ptr<SerialBoardModel> m_board;
     AvrBoard* m_avr = nullptr;
     quint64 m_savedWrites = 0;
 };
 
 // The application's simulated board for the port "Placa simulada": one board at a time, of
 // the kind the workspace asks for, with its memories kept in the program directory.
-class InProcessSimulator : public BoardSimulator {
+class InProcessBoardProvider : public SimulatedBoardProvider {
 public:
-    explicit InProcessSimulator(const QString& storeDir) : m_store(storeDir) {}
+    explicit InProcessBoardProvider(const QString& storeDir) : m_store(storeDir) {}
 
     std::unique_ptr<PortBackend> Backend(Board board) override;
     bool ReadPins(Pins& pins) const override;
@@ -74,5 +74,5 @@ public:
 
 private:
     QString m_store;
-    std::unique_ptr<SimulatedBoard> m_board;
+    std::unique_ptr<InProcessBoard> m_board;
 };
