@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated AVR chip's speed and cost, with the test programs of tests/data/avrprograms:
 //   - unpaced: cycles per second of the busy blink program, as a multiple of 8 MHz;
 //   - paced: the blink program in real time at 8 MHz (simulated time over wall time, and the

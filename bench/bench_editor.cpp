@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source editor's colouring cost: one full repaint of the visible lines and one typed
 // character, for files of 1,000 to 1,000,000 lines in a window of about 40 lines. The cost
 // should follow the visible lines, not the file. The same with the line numbers and the find

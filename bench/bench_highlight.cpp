@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `vortan-cli highlight` throughput: the whole command (loading the file, colouring it,
 // writing the runs) on VT1 BASIC sources of 80 KB, 800 KB and 8 MB, in the same process so
 // that the process start does not count. The time per byte should not grow with the file:

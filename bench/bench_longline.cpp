@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source that is one long line (a file of another system's line ends read whole, a
 // generated table): the time to open it in the source editor (the lines set and the first
 // coloured paint) and the time of one typed character (the key, the edit, the rescan and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal plot benchmark: `vortan-board-sim avr --uart-values 1000` sends 1,000 numbered
 // value lines a second into the IDE's terminal for a while (60 s by default; the argument is
 // the number of seconds; VORTAN_BENCH_SECONDS overrides it), with the receive area only ("Text") or

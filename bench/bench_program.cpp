@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programming a full AVR image into `vortan-board-sim avr --wire-time` on a pseudo-terminal,
 // taking turns with the plain C reference host (refhost) against the same simulator. Every
 // byte takes its 19200-baud wire time in each direction, so the run can be no faster than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serial benchmarks.
 //  Download/SilentBoard: CPU the IDE's Download command uses while it searches 5 s for a
 //    board that never answers (a pseudo-terminal nobody writes to). Target: under 2% of a core.

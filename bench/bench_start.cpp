@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as a user sees it, on a real X display (DISPLAY; Xvfb is fine, without a window
 // manager): from starting the process to the splash ("Sobre o Vortan") mapped on screen,
 // over the same for a minimal Qt window (start_minimal) and for that window with one line of

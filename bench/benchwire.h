@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the serial benchmarks share: the simulated board on a pseudo-terminal, the plain C

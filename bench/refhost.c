@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A reference host in plain C: the same VT1 download and the same AVR programming dialogue
  * the IDE performs, with nothing but blocking poll() and read() between the bytes. The
  * benchmarks run it against the same simulated board as the IDE's code, so the IDE's time

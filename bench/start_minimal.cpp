@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The baselines for bench_start: the smallest Qt program that shows a window, and (with the
 // argument "text") the same window showing one line of text, which adds the font set-up
 // every window with text pays.

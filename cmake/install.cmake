@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation (cmake --install, DESTDIR) and the Debian package (cpack -G DEB).
 #
 # Installed, the executables go to bin; since that folder is not the user's to write, the

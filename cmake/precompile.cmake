@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled headers. Every translation unit of the project includes a large part of Qt,
 # while its own code is a few hundred lines; parsing the Qt headers once per header set, not
 # once per file, is most of the build's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A board that says exactly the fuzz input: a port whose receive queue holds those bytes,

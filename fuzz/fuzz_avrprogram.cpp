@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AVR board's programming as the boot loader's bytes drive it: the identification, and
 // the carriage return that acknowledges every command, among any chatter. The input is what
 // the boot loader sends (the first input byte picks the image: flash only, or flash and

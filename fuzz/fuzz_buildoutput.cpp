@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the build reads from the tools' output files. The first input byte picks the reader
 // and the board: 0 the C linker's flash figure, 1 the C compiler's error line (the rest of the
 // input holds the compiler's text, a NUL, then the source), 2 the AVR BASIC assembler's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assembler's generic image format (one word or byte per line): the first input byte picks
 // the flash or the EEPROM loader, the rest is the file. A load either fills the image or ends
 // with a message; it never stores outside it.

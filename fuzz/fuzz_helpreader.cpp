@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help file reader's IDE side: whatever vortan-help writes (a damaged file can make it write
 // anything before it dies) is either refused or gives an archive the viewer can query. A loaded
 // archive lists only files it holds, and its context map, default topic and index name only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Intel HEX loader: any temp.hex either loads or ends with a message, and what it stored
 // survives being written out as Intel HEX and read back.
 #include "fuzzsupport.h"

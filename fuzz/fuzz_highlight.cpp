@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring engine over every rule set: the first input byte picks the output pane's
 // rules or the source editor's for one language and board, the rest is a source file. The
 // painted runs lie inside the text in text order, and the editor's visible-range pass with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file store: any VT.INI can be read, and a write changes exactly the key
 // written: it reads back as written and every other key keeps its value. The first input byte
 // picks the key and the value written; the rest is the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's plot input: received bytes cut into lines (the first input byte sets the
 // chunk size they arrive in), the numbers read from each line, and the CSV record they fill.
 // The lines and the numbers are the same whatever the chunks; no line is longer than the

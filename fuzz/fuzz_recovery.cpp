@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery file VT.REC as the start-up reads it, whatever the file holds: a file that is
 // not one gives nothing; one that is gives a file name and lines that fit in the editor, and
 // writing them gives a file that reads back the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typed settings and the port map over any VT.INI: every accessor reads a value or its
 // default without failing, the recent-file list keeps its bounds, the port map gives a mapped
 // COM name its device and lists each COM name once, in order. A write of the recent list reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated board's memory files in the program folder, whatever they hold: the first
 // input byte picks the board (M8, M16, M32) and where the rest is cut into the flash file, the
 // EEPROM file and the board file. A memory file larger than the chip's memory is not loaded;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a source file. Every byte is a character, so a save gives back the file
 // byte for byte up to its end of text (Ctrl-Z), with every line end made CR LF and one after
 // the last line, or, for a file of LF line ends (no CR at all), with LF kept and one after the

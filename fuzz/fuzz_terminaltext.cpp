@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's receive rules: received bytes as text, the "Hora" time stamps, the "Hex"
 // lines and the log. The first input byte sets the chunk size the bytes arrive in; whatever
 // the chunks, the text and the hex lines come out as for the bytes in one piece.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update information page as the update check reads it: its entries, the version test
 // against the program's own, the name the package would be saved under (never a folder or a
 // way out of the download folder) and the package address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version comparison of the update check, in each of its three formats (the first input
 // byte picks one): the local and the page's version are the two lines of the rest. A version
 // is never newer than itself, and of two versions at most one is newer than the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VT1 debug packet decoder: the input is what the board sends, fed through a port that
 // holds exactly those bytes. The loop ends when they run out (as when Escape is pressed); the
 // packets it shows always hold 14 variables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VT1 download as the board's bytes drive it: the search for the board (0xF0 ... 0xA6),
 // the firmware version, and the echoes of the 256 image bytes. The input is what the board
 // sends; once it is read, the board echoes what it receives (the first input byte says

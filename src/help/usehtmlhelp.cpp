@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/usehtmlhelp.h"
 
 bool UseHTMLHelp::HelpHandler(int command, const QVariant& data) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vortan-board-sim: a simulated board on a pseudo-terminal. The first line of stdout is the
 // device path to give the IDE (VT.INI [Portas] COM1=...) or vortan-cli (--port ...).
 #include "common/commandline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/vt1board.h"
 
 #include "board/vt1download.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/qtportbackend.h"
 #include "board/serialerror.h"
 #include "board/serialport.h"

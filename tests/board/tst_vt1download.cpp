@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/serialerror.h"
 #include "board/serialport.h"
 #include "board/vt1download.h"

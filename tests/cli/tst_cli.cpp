@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/avrprograms.h"
 #include "support/avrtooldir.h"
 #include "support/smalldisk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/hexloader.h"
 #include "support/avrfixtures.h"
 #include "support/avrtooldir.h"

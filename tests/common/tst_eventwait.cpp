@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one waiting primitive: what ends a wait, in which order, and that it sleeps rather than
 // spins.
 #include "common/eventwait.h"

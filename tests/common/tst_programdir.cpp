@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/programdir.h"
 #include "common/qttranslations.h"
 #include "support/testfiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recent-file list in VT.INI: "RECENTE1" is the newest, "RECENTE2" to "RECENTE8" follow.
 #include "common/recentlist.h"
 #include "common/settings.h"

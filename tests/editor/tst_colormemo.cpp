@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring editor control: its line operations, which lines it colours, single-line
 // rescans, the selection and tab gaps, rule switches, hot spots and what reaches the screen.
 #include "editor/rulesets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colouring rules: entry colours, the preparation of the three lists, the scan of each
 // rule type, the merge by z-order, and the rule sets the board and language commands switch.
 #include "editor/colorpass.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find bar and the line-number gutter beside a source editor: finding round the text,
 // highlights that keep the rule colours, replacing as one undo step, the gutter's numbers
 // and its marked line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vortan-cli highlight against the expected files under tests/data/highlight (regenerate
 // them with scripts/regen-golden after a deliberate change, and review the difference).
 #include "cli/cli.h"

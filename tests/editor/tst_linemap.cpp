@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor core under the source editor, without a window: the mapping between the editor's
 // positions and the whole-text offsets (CR LF between lines), which lines a scan of the window
 // reads, the bytes it hands to the rules, the pieces it keeps per line, and when an edit needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and replacing within lines: what each option matches, and what a replacement makes.
 #include "editor/textfind.h"
 

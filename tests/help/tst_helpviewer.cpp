@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/ui/colormemo.h"
 #include "help/chmhelpfile.h"
 #include "help/helpreader.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks the installed tree: the executables,
 # the desktop entry, the icons, the AppStream metadata, the licence and the docs; the desktop
 # entry and the metadata are validated where the validators are installed (scripts/setup

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layers of src/ depend one way only, and only windows use widgets:
 //
 //   common <- image <- {toolchain, board, editor, help, upgrade} <- workspace <- ui <- app, cli

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `cmake --install` puts beside the executables for a shell user: the man pages, which
 // must render, and the bash completion of vortan-cli, which must load and complete.
 #include "support/verifycmp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/samplehelp.h"
 
 QString BuildSampleHelp(const QString& dir, QString* problem) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/vortanerror.h"
 #include "image/memoryimages.h"
 #include "support/avrtooldir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board link without a window: the port menu's choice, refused under a running command,
 // and the AVR board's reset state.
 #include "board/serialport.h"

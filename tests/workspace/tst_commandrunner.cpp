@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command runner without a window: one port or build command at a time, the failure
 // handler, and the program folder's lock that keeps two builds in one folder apart.
 #include "board/serialport.h"

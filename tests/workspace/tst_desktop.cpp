@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a desktop application: menu keys and shortcuts, radio choices, the
 // status panels' texts, windows that fit their screen, Escape in the secondary windows.
 #include "editor/ui/colormemo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's commands in the main window: line numbers with the marked error line, the
 // find bar and its keys, Ir para linha, undo and redo, zoom, the recent-file list, a dropped
 // file, the command line's file and the recovery file.

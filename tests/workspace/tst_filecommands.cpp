@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source file commands of the main window: Novo, Abrir, Salvar, Salvar como, the recent
 // file, printing, the clipboard commands and the bookkeeping on every edit.
 #include "common/inifile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/serialport.h"
 #include "common/ui/commandtable.h"
 #include "editor/ui/colormemo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/serialport.h"
 #include "board/ui/debugplot.h"
 #include "board/ui/frmdebug.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source document without a window: the file commands with their save question, the
 // recovery file and its offer at start, the backup a save keeps, the recent-file list, a file
 // opened by name, and the IDE's command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workspace without a window: start-up, the exit questions, the target that decides
 // whether the image is still built, and the build command from F9 to the marked error line.
 #include "board/portbackend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/ui/terminalplot.h"
 
 #include "board/numberplot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vortan-help FILE: reads a compiled help file and writes its whole archive on standard output
 // (the format is in help/helpstream.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial windows of the main window: the VT1 board's debug window and the AVR board's
 // terminal. Each reads the port through its own session in the core.
 #include "workspace/ui/mainwindow.h"

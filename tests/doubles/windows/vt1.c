@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Windows console stand-in for the VT1 compiler, run through Wine by the tests. Like the
    real compiler it reads code.vt1 from its current directory and leaves code.obj (256
    bytes; the first tells how many are used) and the listing code.prn. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Windows console stand-in for the C compiler front end ("VTC.EXE -c"), run through Wine by
    the tests. It copies temp.c to temp.s90 for the assembler and linker stand-ins and prints
    the success text in text mode, which the C runtime turns into CR LF line ends. */
