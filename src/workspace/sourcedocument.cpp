@@ -3,6 +3,7 @@
 
 #include "common/inifile.h"
 #include "common/ownfile.h"
+#include "common/safewrite.h"
 #include "common/settings.h"
 #include "common/targetmodel.h"
 #include "workspace/workspaceview.h"
@@ -219,7 +220,21 @@ void SourceDocument::SaveRecovery() {
         return;
     }
     if (!m_recoveryStale && m_recovery.Exists()) return;
-    if (m_recovery.Write({m_nomeArquivo, m_view.SourceLines()})) m_recoveryStale = false;
+    if (m_recovery.Write({m_nomeArquivo, m_view.SourceLines()})) {
+        m_recoveryStale = false;
+        m_recoveryFailureShown = false;
+        return;
+    }
+    // The copy is retried on the timer; the user hears once that the text is unprotected
+    // meanwhile, not every 30 seconds.
+    if (m_recoveryFailureShown) return;
+    m_recoveryFailureShown = true;
+    m_dialogs.Message(QStringLiteral("Compilador Vortan"),
+                      SafeWrite::ErrorText(m_recovery.Path()) +
+                          QString::fromUtf8(".\nA cópia de recuperação do texto não salvo não "
+                                            "pôde ser gravada. Salve o arquivo para não perder "
+                                            "as alterações."),
+                      Dialogs::Warning, Dialogs::Ok);
 }
 
 void SourceDocument::ForgetRecovery() {

@@ -96,4 +96,6 @@ private:
     RecoveryFile m_recovery;
     bool m_recoveryOn = false;
     bool m_recoveryStale = false; // edits since the recovery file was last written
+    // A failed copy was reported; the next failures stay quiet until a copy is written again.
+    bool m_recoveryFailureShown = false;
 };

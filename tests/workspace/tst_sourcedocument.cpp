@@ -4,6 +4,7 @@
 // opened by name, and the IDE's command line.
 #include "common/inifile.h"
 #include "common/ownfile.h"
+#include "common/safewrite.h"
 #include "common/settings.h"
 #include "common/sourcefile.h"
 #include "support/recentsourcefixture.h"
@@ -310,6 +311,29 @@ private slots:
         QVERIFY(QFile::exists(f.Recovery()));
         f.Doc().EndRecovery();
         QVERIFY(!QFile::exists(f.Recovery()));
+    }
+
+    // A copy that cannot be written (here a folder stands where the file goes) is reported
+    // once, not on every try, and again after a copy was written in between.
+    void recoveryFailureIsReportedOnce() {
+        Fixture f;
+        QVERIFY(QDir().mkdir(f.Recovery()));
+        f.view.Type(*f.work, QStringLiteral("x"));
+        f.Doc().SaveRecovery();
+        f.view.Type(*f.work, QStringLiteral("y"));
+        f.Doc().SaveRecovery();
+        QCOMPARE(f.dialogs.Messages.size(), 1);
+        QVERIFY2(f.dialogs.Messages[0].Text.startsWith(SafeWrite::ErrorText(f.Recovery()) +
+                                                       QString::fromUtf8(".\nA cópia de")),
+                 qPrintable(f.dialogs.Messages[0].Text));
+        QVERIFY(QDir().rmdir(f.Recovery()));
+        f.view.Type(*f.work, QStringLiteral("z"));
+        f.Doc().SaveRecovery();
+        QVERIFY(QFile::exists(f.Recovery()));
+        QVERIFY(QFile::remove(f.Recovery()) && QDir().mkdir(f.Recovery()));
+        f.view.Type(*f.work, QStringLiteral("w"));
+        f.Doc().SaveRecovery();
+        QCOMPARE(f.dialogs.Messages.size(), 2);
     }
 
     // The command line works in the same program directory and leaves the IDE's copy alone.
