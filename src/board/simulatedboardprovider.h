@@ -37,6 +37,9 @@ public:
     virtual bool Running() const = 0;
     // Why the board's program stopped when it crashed, in Portuguese; empty otherwise.
     virtual QString CrashReason() const = 0;
+    // The first memory file the board could not keep since the last call (a full disk), empty
+    // while every save succeeded; the call forgets it.
+    virtual QString TakeSaveError() { return {}; }
     // The reset button on the board: the program starts over.
     virtual void PressReset() = 0;
 };

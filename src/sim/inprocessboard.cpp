@@ -171,6 +171,10 @@ QString InProcessBoardProvider::CrashReason() const {
     return m_board && m_board->Core() ? m_board->Core()->CrashReason() : QString();
 }
 
+QString InProcessBoardProvider::TakeSaveError() {
+    return m_board ? m_board->TakeSaveError() : QString();
+}
+
 void InProcessBoardProvider::PressReset() {
     if (m_board && m_board->Avr()) m_board->Avr()->PressReset();
 }

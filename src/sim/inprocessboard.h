@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class AvrBoard;
 class PortBackend;
@@ -46,6 +47,7 @@ public:
     // The first memory file the board could not keep in its store (a full disk), empty while
     // every save succeeded. That file still holds what the board had before.
     const QString& SaveError() const { return m_saveError; }
+    QString TakeSaveError() { return std::exchange(m_saveError, QString()); }
 
 private:
     void Save();
@@ -71,6 +73,7 @@ public:
     bool ReadPins(Pins& pins) const override;
     bool Running() const override;
     QString CrashReason() const override;
+    QString TakeSaveError() override;
     void PressReset() override;
 
 private:

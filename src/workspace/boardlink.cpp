@@ -7,6 +7,7 @@
 #include "board/serialport.h"
 #include "board/simulatedboardprovider.h"
 #include "common/dialogs.h"
+#include "common/safewrite.h"
 #include "common/settings.h"
 #include "common/targetmodel.h"
 #include "common/vortanerror.h"
@@ -142,7 +143,14 @@ AvrProgram::Outcome BoardLink::Program(const MemoryImages& images,
     PortClaim claim(*m_port, ProgramName());
     AvrProgram::Steps steps;
     steps.ensureBuilt = ensureBuilt;
-    return AvrProgram::Run(*this, *m_port, images, steps);
+    const AvrProgram::Outcome outcome = AvrProgram::Run(*this, *m_port, images, steps);
+    // The simulated board keeps what it received in the program directory, as a real board
+    // keeps its flash; one that could not (a full disk) has lost it at its next start.
+    if (m_simulated && m_simulator) {
+        const QString lost = m_simulator->TakeSaveError();
+        if (!lost.isEmpty()) throw VortanError(SafeWrite::ErrorText(lost));
+    }
+    return outcome;
 }
 
 // --- SerialHost

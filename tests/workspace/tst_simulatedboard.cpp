@@ -2,6 +2,7 @@
 #include "board/serialport.h"
 #include "board/ui/frmplaca.h"
 #include "board/ui/frmterminal.h"
+#include "common/safewrite.h"
 #include "editor/ui/colormemo.h"
 #include "sim/inprocessboard.h"
 #include "support/avrprograms.h"
@@ -150,6 +151,18 @@ private slots:
         w.cmdTerminalClick();
         QVERIFY(terminalShown);
         QCOMPARE(pressed.count(), 1);
+    }
+
+    // A board that cannot keep what it received (its memory file cannot be written) says so
+    // after the programming, which itself went through.
+    void lostMemoryIsReported() {
+        QVERIFY(QDir(m_dir->Path()).mkdir(InProcessBoard::FlashFile()));
+        MainWindow& w = SimulatedM8();
+        Part<ColorMemo>(w, "RichEdit1")->SetLines(AvrPrograms::CSource(QStringLiteral("greeting")));
+        w.cmdGravaM8Click();
+        QCOMPARE(m_dialogs.Texts(),
+                 QStringList{SafeWrite::ErrorText(
+                     QDir(m_dir->Path()).filePath(InProcessBoard::FlashFile()))});
     }
 
     // A program that crashed says why in the pins window, until the reset is held.
