@@ -27,8 +27,6 @@ public:
     // Escape: stops after the slice already written.
     void Stop();
     bool Sending() const { return m_timer.isActive(); }
-    qint64 Sent() const { return m_sent; }
-    qint64 Total() const { return m_data.size(); }
 
     static int BytesPerSecond(int baud) { return qMax(1, baud / 10); }
 

@@ -50,9 +50,6 @@ public:
                                      const DrawHandler& onDraw = {},
                                      std::vector<KeyDescr>* drawBuffer = nullptr);
 
-    // The runs as collected before the merge, in collection order.
-    const std::vector<KeyDescr>& Collected() const { return m_sink.Runs; }
-    int CollectedCount() const { return m_count; }
     const std::vector<KeyDescr>& Painted() const { return m_painted; }
     // Hands the painted runs of the last pass over to the caller (a whole file's runs are
     // too large to copy).

@@ -53,7 +53,6 @@ public:
     void SetText(const QString& text) override;
     QString Text() const override { return m_lines.join(QStringLiteral("\r\n")); }
     bool IsVisible() const override { return m_visible; }
-    void Hide() { m_visible = false; }
     QStringList Lines() const override { return m_lines; }
     std::optional<TextSelection> Selection() const { return m_selection; }
 
