@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!mapped.isEmpty())
             Fuzz::Require(PortMap::DeviceFor(com, &settings) == mapped, "a mapping wins");
     }
-    const QStringList names = PortMap::ComNames(&settings);
+    // A fixed device list: the system's own is read once, not for every input (it walks the
+    // whole device tree, which would cost more than everything else here).
+    static const QStringList devices = PortMap::SystemDevices();
+    const QStringList names = PortMap::ComNames(&settings, devices);
     for (int i = 0; i < names.size(); ++i) {
         Fuzz::Require(names[i].startsWith(QLatin1String("COM")), "COM names");
         if (i > 0)

@@ -69,8 +69,12 @@ QString DeviceFor(const QString& portName, const Settings* settings) {
 }
 
 QStringList ComNames(const Settings* settings) {
+    return ComNames(settings, SystemDevices());
+}
+
+QStringList ComNames(const Settings* settings, const QStringList& systemDevices) {
     QList<int> numbers;
-    const int count = int(SystemDevices().size());
+    const int count = int(systemDevices.size());
     for (int i = 1; i <= count; ++i)
         numbers << i;
     if (settings) {

@@ -22,6 +22,9 @@ QString DeviceFor(const QString& portName, const Settings* settings);
 
 // "COM1", "COM2", ... for every device there is and every name the settings file maps.
 QStringList ComNames(const Settings* settings);
+// The same for a given list of the system's devices: listing them reads the whole device
+// tree, which a caller that checks the naming alone (the fuzzer) does not want each time.
+QStringList ComNames(const Settings* settings, const QStringList& systemDevices);
 
 // Tries to open the device for exclusive reading and writing, then closes it again.
 bool TryOpen(const QString& device);
