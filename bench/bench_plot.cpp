@@ -61,7 +61,7 @@ void Terminal(benchmark::State& state, bool plot) {
         MainWindow w(dir.path(), false, &dialogs);
         w.mnuVTM8Click();
         w.show();
-        w.Work().Port().SetPortName(dev);
+        w.Work().Link().Port().SetPortName(dev);
         frmTerminal& t = *w.findChild<frmTerminal*>(QStringLiteral("frmTerminal"));
         // exec() would hold the benchmark: the window is shown as exec() shows it.
         t.show();

@@ -48,8 +48,8 @@ void SilentBoard(benchmark::State& state) {
         MainWindow w(dir.path(), false, &dialogs);
         w.mnuVT1Click();
         w.Work().SetCompilado(true);
-        w.Work().Port().SetPortName(QString::fromLatin1(name));
-        QTimer::singleShot(5000, [&w] { w.Work().SetCancelado(true); });
+        w.Work().Link().Port().SetPortName(QString::fromLatin1(name));
+        QTimer::singleShot(5000, [&w] { w.Work().Commands().SetCancelado(true); });
         QElapsedTimer clock;
         clock.start();
         const double cpu0 = CpuSeconds();
